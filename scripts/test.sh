@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#
+# Builds everything and runs every test and check: the test suite with warnings as errors,
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz target,
+# the window under real window managers, the package and the Windows resources.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/setup.sh --test || exit 1
+
+jobs=$(nproc)
+passed=0
+failed=0
+failures=()
+
+step() {
+  local name=$1
+  shift
+  echo "=== $name"
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$name")
+    echo "=== $name FAILED"
+  fi
+}
+
+build_and_test() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  cmake -S . -B "$dir" -G Ninja -DSUDOKU_BOARD_WERROR=ON "$@" >"$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs" || return 1
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+}
+
+sanitized() (
+  export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS=suppressions="$top/tests/lsan.supp":print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DSUDOKU_BOARD_SANITIZE=ON
+)
+
+step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_BOARD_BENCH=ON
+step "tests under sanitizers" sanitized
+[[ -f fuzz/run.sh ]] && step "fuzz" bash fuzz/run.sh
+[[ -f scripts/check-x11.sh ]] && step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
+[[ -f scripts/check-package.sh ]] && step "package" bash scripts/check-package.sh build-ci
+[[ -f scripts/check-windows-resources.sh ]] && step "windows resources" bash scripts/check-windows-resources.sh
+[[ -f scripts/check-windows-reader.sh ]] && step "windows reader" bash scripts/check-windows-reader.sh
+
+for f in "${failures[@]}"; do echo "failed: $f"; done
+echo "checks: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#pragma once
+
+#include <QLineEdit>
+
+namespace forms {
+
+// A single-line edit with the two input modes the board uses and select-on-entry.
+//  - NumbersOnly refuses typed characters other than 0-9; editing keys, shortcuts, pasted
+//    text and text set by the program pass unfiltered (so no QValidator, which filters all).
+//  - ReadOnly refuses every change by the user; the field still takes focus and copies.
+//  - AutoSelect selects the whole text when the focus arrives from the keyboard, on the first
+//    left click after the focus arrived, and on Enter.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(bool numbersOnly READ numbersOnly WRITE setNumbersOnly)
+    Q_PROPERTY(bool autoSelect READ autoSelect WRITE setAutoSelect)
+
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    bool numbersOnly() const { return m_numbersOnly; }
+    void setNumbersOnly(bool on) { m_numbersOnly = on; }
+    bool autoSelect() const { return m_autoSelect; }
+    void setAutoSelect(bool on) { m_autoSelect = on; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool refuses(const QString &typed) const;
+
+    bool m_numbersOnly = false;
+    bool m_autoSelect = true;
+    bool m_selectOnClick = false;
+};
+
+} // namespace forms

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/tform.h"
+
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace forms {
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void TForm::setPosition(QPoint position)
+{
+    m_position = position;
+    // move() places the outer frame's corner; setGeometry() would place the client area.
+    move(position);
+}
+
+bool TForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_borderStyle == bsSingle && m_normalSize.isEmpty()) {
+        m_normalSize = size();
+#ifdef Q_OS_WIN
+        // The native style says it all: no sizing frame, minimise and maximise kept.
+        const auto hwnd = reinterpret_cast<HWND>(winId());
+        const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+#else
+        applyFixedBorder();
+#endif
+    }
+    return QWidget::event(event);
+}
+
+// X11 has no "fixed but maximisable" border. A fixed size (minimum = maximum) makes most window
+// managers drop maximise, and they ignore or misread Motif hints. So the window stays formally
+// resizable, but only in steps of a whole desktop: no drag can reach another permitted size,
+// while maximise is still offered. The limits are lifted while maximised.
+void TForm::applyFixedBorder()
+{
+#ifndef Q_OS_WIN
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    const QSize step = screen()->virtualSize();
+    setMinimumSize(m_normalSize);
+    // Qt copies base size and increment into the native window only when they change after it
+    // exists, which is why this runs once the window is being shown.
+    window->setBaseSize(m_normalSize);
+    window->setSizeIncrement(step);
+    // Exactly one step: a tighter maximum fits no base + n * step and some managers then refuse
+    // to resize or maximise at all; none lets keyboard resizing grow the window without bound.
+    setMaximumSize(m_normalSize + step);
+    m_limitsDropped = false;
+#endif
+}
+
+void TForm::releaseFixedBorder()
+{
+    if (QWindow *window = windowHandle())
+        window->setSizeIncrement(QSize());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_limitsDropped = true;
+    m_grownSinceRelease = false;
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_normalSize.isEmpty())
+        return;
+#ifndef Q_OS_WIN
+    if (isMaximized() && !m_limitsDropped) {
+        releaseFixedBorder();
+        // Some managers size the maximised window by the hints they had when asked and do not
+        // redo it when the hints change: ask once more.
+        QTimer::singleShot(100, this, [this] {
+            if (isMaximized())
+                setWindowState(windowState() | Qt::WindowMaximized);
+        });
+    }
+#endif
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_limitsDropped)
+        return;
+    if (event->size() != m_normalSize) {
+        m_grownSinceRelease = true;
+        return;
+    }
+    // Back at the normal size. Not on the state change alone: putting the limits back while
+    // the window is still large makes Qt ask for a resize of its own, and some managers then
+    // lose the position; and some restore without a state change Qt reports.
+    if (m_grownSinceRelease)
+        applyFixedBorder();
+}
+
+} // namespace forms

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/tapplication.h"
+#include "unit1.h"
+
+int main(int argc, char *argv[])
+{
+    return forms::runProgram(argc, argv, [] {
+        forms::RequireDerivedFormResource = true;
+        forms::Application->Initialize();
+        forms::Application->CreateForm(Form1);
+        forms::Application->Run();
+    });
+}

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+//
+// The program's entry sequence with a scripted user, for tests that look at exit codes.
+//   startup_probe SCENARIO ANSWER
+// SCENARIO: "bare-form" creates a window class without a layout description;
+//           "load" presses the load button (run it where there is no zadani.txt);
+//           "close" closes the window right after it is shown.
+// ANSWER:   "ok", "escape" or "abort": how the error report, if one shows, is answered.
+// The report's title, icon and text are printed to standard output.
+#include "forms/tapplication.h"
+#include "forms/tbutton.h"
+#include "unit1.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char *g_scenario = "";
+const char *g_answer = "";
+
+class TBareForm : public forms::TForm
+{
+    Q_OBJECT
+};
+TBareForm *BareForm = nullptr;
+
+void answerReportWhenShown()
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!report)
+            return;
+        timer->stop();
+        std::printf("title=%s\nicon=%d\ntext=%s\nbuttons=%d\ndefault=%d\n",
+                    qPrintable(report->windowTitle()), int(report->icon()),
+                    qPrintable(report->text()), int(report->standardButtons()),
+                    int(report->standardButton(report->defaultButton())));
+        std::fflush(stdout);
+        if (std::strcmp(g_answer, "abort") == 0)
+            report->button(QMessageBox::Abort)->click();
+        else if (std::strcmp(g_answer, "escape") == 0)
+            QTest::keyClick(report, Qt::Key_Escape);
+        else
+            report->defaultButton()->click();
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3)
+        return 2;
+    g_scenario = argv[1];
+    g_answer = argv[2];
+    return forms::runProgram(argc, argv, [] {
+        forms::RequireDerivedFormResource = true;
+        forms::Application->Initialize();
+        answerReportWhenShown();
+        if (std::strcmp(g_scenario, "bare-form") == 0)
+            forms::Application->CreateForm(BareForm);
+        forms::Application->CreateForm(Form1);
+        if (std::strcmp(g_scenario, "load") == 0) {
+            QTimer::singleShot(0, [] {
+                Form1->findChild<forms::TButton *>(QStringLiteral("Button1"))->click();
+                std::printf("after-report=%s\n", qPrintable(Form1->cell(1)->text()));
+                std::fflush(stdout);
+                // After abort the process must end by itself, with the window still open.
+                if (std::strcmp(g_answer, "abort") != 0)
+                    Form1->close();
+            });
+        } else if (std::strcmp(g_scenario, "close") == 0) {
+            QTimer::singleShot(0, [] { Form1->close(); });
+        }
+        forms::Application->Run();
+    });
+}
+
+#include "startup_probe.moc"

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "testmain.h"
+
+#include "forms/tbutton.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+struct ProbeResult
+{
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+ProbeResult runProcess(const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QTemporaryDir cwd; // no zadani.txt in it
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(cwd.path());
+    process.setProcessEnvironment(environment);
+    process.start();
+    if (!process.waitForFinished(30000))
+        process.kill();
+    return {process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QString reportChoices = QStringLiteral("\n\nChoose OK to go on, or Abort to end the program.");
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullStopAppendedOnce_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no stop") << "File not found" << "File not found.";
+        QTest::newRow("has stop") << "Access denied." << "Access denied.";
+        QTest::newRow("ellipsis") << "Wait..." << "Wait...";
+        QTest::newRow("other punctuation") << "Really?" << "Really?.";
+        QTest::newRow("stop before space") << "End. " << "End. .";
+        QTest::newRow("empty") << "" << ".";
+    }
+
+    void fullStopAppendedOnce()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QCOMPARE(forms::withFullStop(message), expected);
+    }
+
+    // An exception from a click handler shows the report; OK (and Escape) go on.
+    void handlerExceptionShowsReport_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter takes the default") << int(Qt::Key_Return);
+        QTest::newRow("escape goes on") << int(Qt::Key_Escape);
+    }
+
+    void handlerExceptionShowsReport()
+    {
+        QFETCH(int, key);
+        QWidget window;
+        auto *button = new forms::TButton(&window);
+        int clicks = 0;
+        button->OnClick = [&clicks] {
+            ++clicks;
+            throw std::runtime_error("Boom");
+        };
+        window.show();
+
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(report);
+            title = report->windowTitle();
+            text = report->text();
+            icon = report->icon();
+            buttons = report->standardButtons();
+            QTest::keyClick(report, Qt::Key(key));
+        });
+        button->click();
+        QCOMPARE(title, QStringLiteral("tst_application"));
+        QCOMPARE(text, "Boom." + reportChoices);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Abort);
+        QVERIFY(!forms::Application->Terminated());
+        // The window goes on working.
+        QTimer::singleShot(0, [] {
+            if (auto *report = QApplication::activeModalWidget())
+                report->close();
+        });
+        button->click();
+        QCOMPARE(clicks, 2);
+    }
+
+    void formWithoutLayoutIsRefused()
+    {
+        forms::RequireDerivedFormResource = true;
+        QVERIFY_THROWS_EXCEPTION(forms::EResNotFound, forms::newForm<forms::TForm>());
+        try {
+            forms::newForm<forms::TForm>();
+        } catch (const forms::EResNotFound &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("forms::TForm has no layout description"));
+        }
+        forms::RequireDerivedFormResource = false;
+        QVERIFY(forms::newForm<forms::TForm>());
+    }
+
+    // Exit codes and reports of the whole entry sequence, seen from outside.
+    void entrySequence_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reportText");
+    
+        QTest::newRow("window closed") << QStringList{"close", "ok"} << 0 << "";
+        QTest::newRow("missing puzzle, ok goes on")
+            << QStringList{"load", "ok"} << 0 << "File not found.";
+        QTest::newRow("missing puzzle, escape goes on")
+            << QStringList{"load", "escape"} << 0 << "File not found.";
+        QTest::newRow("missing puzzle, abort ends with 0")
+            << QStringList{"load", "abort"} << 0 << "File not found.";
+        QTest::newRow("failed creation ends with 217")
+            << QStringList{"bare-form", "ok"} << 217 << "TBareForm has no layout description.";
+        QTest::newRow("failed creation, abort ends with 0")
+            << QStringList{"bare-form", "abort"} << 0 << "TBareForm has no layout description.";
+    }
+
+    void entrySequence()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, reportText);
+        const ProbeResult result = runProcess(QStringLiteral(STARTUP_PROBE), arguments);
+        QCOMPARE(result.status, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, exitCode);
+        if (reportText.isEmpty()) {
+            QVERIFY2(!result.out.contains("title="), qPrintable(result.out));
+            return;
+        }
+        QVERIFY2(result.out.contains("title=startup_probe\n"), qPrintable(result.out));
+        QVERIFY(result.out.contains(QStringLiteral("icon=%1\n").arg(int(QMessageBox::Critical))));
+        QVERIFY2(result.out.contains("text=" + reportText + reportChoices + "\n"), qPrintable(result.out));
+        QVERIFY(result.out.contains(QStringLiteral("default=%1\n").arg(int(QMessageBox::Ok))));
+        QCOMPARE(result.out.contains("after-report=\n"), arguments.first() == "load");
+    }
+
+    // Without a window system the program ends with 217 and one line, not Qt's abort.
+    void noDisplayEndsWith217()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", ":65000");
+        const ProbeResult result = runProcess(QStringLiteral(PROGRAM), {}, environment);
+        QCOMPARE(result.status, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 217);
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QVERIFY2(result.err.startsWith("sudoku-board: cannot start the window system: "),
+                 qPrintable(result.err));
+    }
+};
+
+SUDOKU_TEST_MAIN(TestApplication)
+#include "tst_application.moc"

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "testmain.h"
+#include "unit1.h"
+
+#include "forms/tbutton.h"
+#include "forms/tedit.h"
+#include "forms/tpanel.h"
+
+#include <QImage>
+
+namespace {
+
+constexpr int columnLeft[board::size] = {112, 164, 216, 272, 324, 376, 432, 484, 536};
+constexpr int rowTop[board::size] = {10, 63, 115, 170, 223, 275, 330, 383, 435};
+
+// The board's numbering, row by row, as the cells are named.
+constexpr int numberAt[board::size][board::size] = {
+    {1, 4, 7, 28, 31, 34, 55, 58, 61},    {2, 5, 8, 29, 32, 35, 56, 59, 62},
+    {3, 6, 9, 30, 33, 36, 57, 60, 63},    {10, 13, 16, 37, 40, 43, 64, 67, 70},
+    {11, 14, 17, 38, 41, 44, 65, 68, 71}, {12, 15, 18, 39, 42, 45, 66, 69, 72},
+    {19, 22, 25, 46, 49, 52, 73, 76, 79}, {20, 23, 26, 47, 50, 53, 74, 77, 80},
+    {21, 24, 27, 48, 51, 54, 75, 78, 81},
+};
+
+const QColor backdrop(0x69, 0x69, 0x69);
+
+} // namespace
+
+class TestBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every cell sits at its row and column, and its name is the number the mapping gives.
+    void everyCellAtItsPlace()
+    {
+        auto form = forms::newForm<TForm1>();
+        for (int r = 1; r <= board::size; ++r) {
+            for (int c = 1; c <= board::size; ++c) {
+                const int n = numberAt[r - 1][c - 1];
+                QCOMPARE(board::cellNumber(r, c), n);
+                QCOMPARE(board::cellRow(n), r);
+                QCOMPARE(board::cellColumn(n), c);
+                forms::TEdit *edit = form->cell(n);
+                QCOMPARE(edit->objectName(), QStringLiteral("Edit%1").arg(n));
+                QCOMPARE(edit->geometry(), QRect(columnLeft[c - 1], rowTop[r - 1], 50, 50));
+                QCOMPARE(edit->accessibleName(), QStringLiteral("row %1, column %2").arg(r).arg(c));
+            }
+        }
+    }
+
+    // Right after start a cell is an empty, plain field in its own large font.
+    void cellsStartEmptyAndPlain()
+    {
+        auto form = forms::newForm<TForm1>();
+        for (int n = 1; n <= board::cellCount; ++n) {
+            const forms::TEdit *edit = form->cell(n);
+            QVERIFY(edit->text().isEmpty());
+            QVERIFY(!edit->isReadOnly());
+            QVERIFY(!edit->numbersOnly());
+            QVERIFY(edit->autoSelect());
+            QCOMPARE(edit->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(edit->font().pixelSize(), 37);
+            QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        }
+    }
+
+    void windowAndControls()
+    {
+        auto form = forms::newForm<TForm1>();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(form->size(), QSize(657, 500));
+        QCOMPARE(form->position(), QPoint(320, 142));
+        QCOMPARE(form->borderStyle(), forms::TForm::bsSingle);
+
+        auto *panel1 = form->findChild<forms::TPanel *>(QStringLiteral("Panel1"));
+        QVERIFY(panel1);
+        QCOMPARE(panel1->geometry(), QRect(104, 3, 490, 491));
+        QCOMPARE(panel1->color(), forms::cl3DDkShadow);
+        QCOMPARE(panel1->bevelColor(), forms::cl3DDkShadow);
+        QVERIFY(panel1->caption().isEmpty());
+        QCOMPARE(panel1->focusPolicy(), Qt::NoFocus);
+
+        auto *panel10 = form->findChild<forms::TPanel *>(QStringLiteral("Panel10"));
+        QVERIFY(panel10);
+        QCOMPARE(panel10->geometry(), QRect(866, 272, 500, 500));
+        QCOMPARE(panel10->color(), forms::clWindowFrame);
+        QCOMPARE(panel10->bevelColor(), forms::clDefault);
+        QCOMPARE(panel10->caption(), QStringLiteral("Panel10"));
+        QCOMPARE(panel10->focusPolicy(), Qt::NoFocus);
+
+        auto *button1 = form->findChild<forms::TButton *>(QStringLiteral("Button1"));
+        QVERIFY(button1);
+        QCOMPARE(button1->geometry(), QRect(12, 48, 75, 25));
+        QCOMPARE(button1->text(), QStringLiteral("načíst"));
+    }
+
+    // The focus starts on the button; Tab walks the cells in number order and wraps back.
+    void tabWalksTheNumbering()
+    {
+        auto form = forms::newForm<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto *button1 = form->findChild<forms::TButton *>(QStringLiteral("Button1"));
+        QCOMPARE(QApplication::focusWidget(), button1);
+        for (int n = 1; n <= board::cellCount; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), form->cell(n));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button1);
+    }
+
+    // The backdrop shows through the gaps between cells and boxes as grid lines, not inside.
+    void backdropDrawsTheGrid_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("isBackdrop");
+        QTest::newRow("left margin") << QPoint(105, 200) << true;
+        QTest::newRow("top margin") << QPoint(300, 5) << true;
+        QTest::newRow("bottom margin") << QPoint(300, 490) << true;
+        QTest::newRow("right margin") << QPoint(590, 200) << true;
+        QTest::newRow("gap inside a box, across") << QPoint(163, 30) << true;
+        QTest::newRow("gap between boxes, across") << QPoint(269, 30) << true;
+        QTest::newRow("gap inside a box, down, 3 px") << QPoint(130, 61) << true;
+        QTest::newRow("gap inside a box, down, 2 px") << QPoint(130, 113) << true;
+        QTest::newRow("gap between boxes, down") << QPoint(130, 167) << true;
+        QTest::newRow("first cell") << QPoint(137, 35) << false;
+        QTest::newRow("last cell") << QPoint(561, 460) << false;
+        QTest::newRow("beside the board") << QPoint(50, 200) << false;
+    }
+
+    void backdropDrawsTheGrid()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(bool, isBackdrop);
+        auto form = forms::newForm<TForm1>();
+        const QImage image = form->grab().toImage();
+        QCOMPARE(image.pixelColor(point) == backdrop, isBackdrop);
+    }
+};
+
+SUDOKU_TEST_MAIN(TestBoard)
+#include "tst_board.moc"

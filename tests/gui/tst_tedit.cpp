@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "testmain.h"
+
+#include "forms/tedit.h"
+
+#include <QClipboard>
+#include <QVBoxLayout>
+
+namespace {
+
+enum class Mode { Plain, NumbersOnly, ReadOnly };
+
+// Two edits in a window, so that the focus can arrive from elsewhere.
+struct EditWindow
+{
+    QWidget window;
+    forms::TEdit *before = new forms::TEdit(&window);
+    forms::TEdit *edit = new forms::TEdit(&window);
+
+    explicit EditWindow(Mode mode = Mode::Plain, const QString &text = {})
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(edit);
+        edit->setText(text);
+        edit->setNumbersOnly(mode == Mode::NumbersOnly);
+        edit->setReadOnly(mode == Mode::ReadOnly);
+        window.show();
+        before->setFocus();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mode)
+
+class TestTEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What typing does in each mode, keys replayed on a focused field.
+    void typing_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("expected");
+
+        QTestEventList letterAndDigit;
+        letterAndDigit.addKeyClicks(QStringLiteral("a1"));
+        QTestEventList spaceAndSign;
+        spaceAndSign.addKeyClicks(QStringLiteral(" -+"));
+        QTestEventList digits;
+        digits.addKeyClicks(QStringLiteral("12"));
+        QTestEventList editing;
+        editing.addKeyClick(Qt::Key_End);
+        editing.addKeyClick(Qt::Key_Backspace);
+        editing.addKeyClick(Qt::Key_Home);
+        editing.addKeyClick(Qt::Key_Delete);
+
+        QTest::newRow("plain takes anything") << Mode::Plain << "" << letterAndDigit << "a1";
+        QTest::newRow("digits only refuses a letter") << Mode::NumbersOnly << "" << letterAndDigit << "1";
+        QTest::newRow("digits only refuses space and signs") << Mode::NumbersOnly << "" << spaceAndSign << "";
+        QTest::newRow("digits only takes digits") << Mode::NumbersOnly << "" << digits << "12";
+        QTest::newRow("digits only keeps editing keys") << Mode::NumbersOnly << "1234" << editing << "23";
+        QTest::newRow("read-only refuses typing") << Mode::ReadOnly << " 7" << letterAndDigit << " 7";
+        QTest::newRow("read-only refuses editing keys") << Mode::ReadOnly << " 7" << editing << " 7";
+    }
+
+    void typing()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(QString, initial);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, expected);
+        EditWindow w(mode, initial);
+        w.edit->setFocus(Qt::OtherFocusReason);
+        w.edit->deselect();
+        w.edit->end(false);
+        keys.simulate(w.edit);
+        QCOMPARE(w.edit->text(), expected);
+    }
+
+    // Only 0-9 count as digits: not a letter outside ASCII, nor another script's digit.
+    void digitsOnlyRefusesOtherDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("c with caron") << QStringLiteral("č");
+        QTest::newRow("arabic-indic three") << QStringLiteral("\u0663");
+        QTest::newRow("fullwidth five") << QStringLiteral("\uff15");
+        QTest::newRow("superscript two") << QStringLiteral("\u00b2");
+    }
+
+    void digitsOnlyRefusesOtherDigits()
+    {
+        QFETCH(QString, typed);
+        EditWindow w(Mode::NumbersOnly);
+        w.edit->setFocus(Qt::OtherFocusReason);
+        QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, typed, Qt::NoModifier);
+        QVERIFY(w.edit->text().isEmpty());
+        w.edit->setNumbersOnly(false);
+        QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(w.edit->text(), typed); // the same event is typing, once the mode is off
+    }
+
+    // Neither paste nor the program's own text is filtered by the digits-only mode.
+    void digitsOnlyFiltersTypingAlone()
+    {
+        EditWindow w(Mode::NumbersOnly);
+        w.edit->setText(QStringLiteral("ab"));
+        QCOMPARE(w.edit->text(), QStringLiteral("ab"));
+        QApplication::clipboard()->setText(QStringLiteral("x9"));
+        w.edit->setFocus(Qt::OtherFocusReason);
+        w.edit->end(false);
+        QTest::keyClick(w.edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.edit->text(), QStringLiteral("abx9"));
+    }
+
+    // A read-only field still takes the focus, and its text can be selected and copied.
+    void readOnlyStillFocusesAndCopies()
+    {
+        EditWindow w(Mode::ReadOnly, QStringLiteral(" 7"));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral(" 7"));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(w.edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(" 7"));
+    }
+
+    // The whole text is selected on focus from the keyboard, so the first digit replaces it.
+    void autoSelectOnKeyboardFocus_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("tab") << false;
+        QTest::newRow("backtab") << true;
+    }
+
+    void autoSelectOnKeyboardFocus()
+    {
+        QFETCH(bool, backwards);
+        EditWindow w(Mode::NumbersOnly, QStringLiteral(" "));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        if (backwards) {
+            w.before->setFocus(); // the edit comes before 'before' when walking backwards
+            QTest::keyClick(w.before, Qt::Key_Backtab);
+        } else {
+            QTest::keyClick(w.before, Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral(" "));
+        QTest::keyClick(w.edit, Qt::Key_5);
+        QCOMPARE(w.edit->text(), QStringLiteral("5"));
+    }
+
+    // Only the first left click after the focus arrived selects all; later ones place the cursor.
+    void autoSelectOnFirstClick()
+    {
+        EditWindow w(Mode::Plain, QStringLiteral("12345"));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        const QPoint middle = w.edit->rect().center();
+        QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+        QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
+        QVERIFY(!w.edit->hasSelectedText());
+        // Leaving and coming back by mouse arms it again.
+        QTest::mouseClick(w.before, Qt::LeftButton);
+        QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+    }
+
+    void autoSelectOnEnter()
+    {
+        EditWindow w(Mode::Plain, QStringLiteral("12345"));
+        w.edit->setFocus(Qt::OtherFocusReason);
+        w.edit->deselect();
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+        w.edit->deselect();
+        QTest::keyClick(w.edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+    }
+
+    void noAutoSelectWhenSwitchedOff()
+    {
+        EditWindow w(Mode::Plain, QStringLiteral("12345"));
+        w.edit->setAutoSelect(false);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::mouseClick(w.edit, Qt::LeftButton, {}, w.edit->rect().center());
+        QVERIFY(!w.edit->hasSelectedText());
+        w.edit->deselect();
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QVERIFY(!w.edit->hasSelectedText());
+    }
+};
+
+SUDOKU_TEST_MAIN(TestTEdit)
+#include "tst_tedit.moc"
