@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tapplication.h"
+#include "forms/fontselection.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -117,6 +118,8 @@ void TApplication::Initialize()
         qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
 #endif
     if (!QCoreApplication::instance()) {
+        // Before Qt asks fontconfig for the first time, or it loads the full set.
+        selectRegularFaces();
         g_programName = programName(m_argv);
         g_previousHandler = qInstallMessageHandler(startupMessageHandler);
         m_qapp = std::make_unique<GuardedApplication>(m_argc, m_argv);

@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+
+// Start-up benchmark driver. For each program it watches the root window for MapNotify (an X
+// event, so the moment of mapping is exact, not polled), forks and execs the program, takes the
+// time from fork to the first MapNotify of a normal top-level window, lets the program paint,
+// asks the window to close (WM_DELETE_WINDOW) and reads the child's peak RSS from wait4().
+// Programs run interleaved, in alternating order; the first program is the baseline.
+//
+//   startup-driver [--runs N] [--settle-ms MS] [--timeout-ms MS] NAME=PATH NAME=PATH...
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+    std::string name;
+    std::string path;
+    std::vector<double> mapMs;
+    std::vector<double> rssMiB;
+};
+
+struct Sample {
+    double mapMs = 0;
+    double rssMiB = 0;
+};
+
+struct EventDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+using EventPtr = std::unique_ptr<xcb_generic_event_t, EventDeleter>;
+
+[[noreturn]] void fail(const std::string &message)
+{
+    std::fprintf(stderr, "startup-driver: %s\n", message.c_str());
+    std::exit(1);
+}
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+{
+    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, EventDeleter> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr));
+    if (!reply)
+        fail(std::string("cannot intern atom ") + name);
+    return reply->atom;
+}
+
+class Display
+{
+public:
+    Display()
+    {
+        m_conn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_conn))
+            fail("cannot connect to the X server (is DISPLAY set?)");
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+        // Without a window manager every top-level window is a child of the root.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_protocols = internAtom(m_conn, "WM_PROTOCOLS");
+        m_deleteWindow = internAtom(m_conn, "WM_DELETE_WINDOW");
+        m_netWmPid = internAtom(m_conn, "_NET_WM_PID");
+        sync();
+    }
+    ~Display() { xcb_disconnect(m_conn); }
+    Display(const Display &) = delete;
+    Display &operator=(const Display &) = delete;
+
+    int fd() const { return xcb_get_file_descriptor(m_conn); }
+
+    // A round trip: the server has seen every request sent before.
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+    }
+
+    void drain()
+    {
+        while (EventPtr e{xcb_poll_for_event(m_conn)}) {
+        }
+    }
+
+    bool broken() { return xcb_connection_has_error(m_conn) != 0; }
+
+    // The window mapped by the next queued event, if it maps a normal top-level window.
+    // Sets gotEvent when any event was queued.
+    std::optional<xcb_window_t> nextMappedWindow(bool &gotEvent)
+    {
+        EventPtr e{xcb_poll_for_event(m_conn)};
+        gotEvent = e != nullptr;
+        if (!e || (e->response_type & 0x7f) != XCB_MAP_NOTIFY)
+            return std::nullopt;
+        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(e.get());
+        if (map->override_redirect)
+            return std::nullopt;
+        return map->window;
+    }
+
+    std::optional<uint32_t> pidOf(xcb_window_t window)
+    {
+        auto cookie = xcb_get_property(m_conn, 0, window, m_netWmPid, XCB_ATOM_CARDINAL, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, EventDeleter> reply(
+            xcb_get_property_reply(m_conn, cookie, nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return std::nullopt;
+        return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    }
+
+    void requestClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = m_protocols;
+        message.data.data32[0] = m_deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_conn, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(m_conn);
+    }
+
+private:
+    xcb_connection_t *m_conn = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_protocols = 0;
+    xcb_atom_t m_deleteWindow = 0;
+    xcb_atom_t m_netWmPid = 0;
+};
+
+int pidfdOpen(pid_t pid)
+{
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Waits for the child to end, at most timeoutMs; true when it ended and rusage is filled.
+bool reap(pid_t pid, int pidfd, int timeoutMs, rusage &usage, int &status)
+{
+    pollfd p{pidfd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0)
+        return false;
+    return wait4(pid, &status, 0, &usage) == pid;
+}
+
+Sample runOnce(Display &display, const Program &program, int settleMs, int timeoutMs)
+{
+    display.drain();
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        fail(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        execl(program.path.c_str(), program.path.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const int pidfd = pidfdOpen(pid);
+    if (pidfd < 0)
+        fail(std::string("pidfd_open: ") + std::strerror(errno));
+
+    std::optional<xcb_window_t> window;
+    double mapMs = 0;
+    while (!window) {
+        bool gotEvent = false;
+        const std::optional<xcb_window_t> mapped = display.nextMappedWindow(gotEvent);
+        if (mapped) {
+            mapMs = msSince(start);
+            // Checked after the time is taken; another client's window does not count.
+            const std::optional<uint32_t> owner = display.pidOf(*mapped);
+            if (!owner || *owner == static_cast<uint32_t>(pid))
+                window = mapped;
+            continue;
+        }
+        if (gotEvent)
+            continue;
+        if (display.broken())
+            fail("lost the X connection");
+        const int left = timeoutMs - static_cast<int>(msSince(start));
+        pollfd fds[2] = {{display.fd(), POLLIN, 0}, {pidfd, POLLIN, 0}};
+        if (left <= 0 || poll(fds, 2, left) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            fail(program.name + ": no window mapped within the time-out");
+        }
+        if (fds[1].revents & POLLIN) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            fail(program.name + ": ended before it mapped a window (status "
+                 + std::to_string(status) + ")");
+        }
+    }
+
+    // Let it paint; the memory it needs for that counts.
+    usleep(static_cast<useconds_t>(settleMs) * 1000);
+    display.requestClose(*window);
+    rusage usage{};
+    int status = 0;
+    if (!reap(pid, pidfd, timeoutMs, usage, status)) {
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, &usage);
+        std::fprintf(stderr, "startup-driver: %s did not close when asked; killed\n",
+                     program.name.c_str());
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail(program.name + ": ended with status " + std::to_string(status));
+    }
+    close(pidfd);
+    return {mapMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int parseInt(const char *text, const char *option)
+{
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 0 || value > 1000000)
+        fail(std::string("bad value for ") + option + ": " + text);
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int runs = 15;
+    int settleMs = 500;
+    int timeoutMs = 20000;
+    std::vector<Program> programs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--runs" || arg == "--settle-ms" || arg == "--timeout-ms") && i + 1 < argc) {
+            const int value = parseInt(argv[++i], arg.c_str());
+            (arg == "--runs" ? runs : arg == "--settle-ms" ? settleMs : timeoutMs) = value;
+        } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0) {
+            programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}});
+        } else {
+            fail("usage: startup-driver [--runs N] [--settle-ms MS] [--timeout-ms MS] "
+                 "NAME=PATH NAME=PATH...");
+        }
+    }
+    if (programs.empty() || runs < 1)
+        fail("nothing to run");
+
+    Display display;
+    // One run each first, not counted: it fills the page cache and the fontconfig cache.
+    for (const Program &program : programs)
+        runOnce(display, program, settleMs, timeoutMs);
+    for (int run = 0; run < runs; ++run) {
+        for (size_t k = 0; k < programs.size(); ++k) {
+            // Alternating order, so that neither program always runs first.
+            Program &program = programs[run % 2 ? programs.size() - 1 - k : k];
+            const Sample s = runOnce(display, program, settleMs, timeoutMs);
+            program.mapMs.push_back(s.mapMs);
+            program.rssMiB.push_back(s.rssMiB);
+        }
+    }
+
+    const Program &base = programs.front();
+    const double baseMap = median(base.mapMs);
+    const double baseRss = median(base.rssMiB);
+    std::printf("%d runs each, interleaved; medians; ratios against %s\n", runs,
+                base.name.c_str());
+    std::printf("%-16s %12s %8s %14s %8s\n", "program", "map (ms)", "ratio", "peak RSS (MiB)",
+                "ratio");
+    for (const Program &p : programs) {
+        const double map = median(p.mapMs);
+        const double rss = median(p.rssMiB);
+        std::printf("%-16s %12.1f %8.2f %14.1f %8.2f\n", p.name.c_str(), map, map / baseMap, rss,
+                    rss / baseRss);
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/fontselection.h"
+
+#if defined(SUDOKU_BOARD_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#endif
+
+namespace forms {
+
+#if defined(SUDOKU_BOARD_FONTCONFIG)
+namespace {
+
+// The system's configuration, unchanged, plus a filter. Qt enumerates every face it is offered
+// at the first text drawn, which on a machine with thousands of faces costs more than the rest
+// of the start-up. The program draws only upright text of regular weight and width, which always
+// resolves to such a face; only families without any such face (a few display faces) drop out.
+constexpr char regularFacesConfig[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">fonts.conf</include>
+  <selectfont>
+    <rejectfont>
+      <pattern><patelt name="weight"><range><double>0</double><double>74.9</double></range></patelt></pattern>
+      <pattern><patelt name="weight"><range><double>100.1</double><double>1000</double></range></patelt></pattern>
+      <pattern><patelt name="width"><range><double>0</double><double>99.9</double></range></patelt></pattern>
+      <pattern><patelt name="width"><range><double>100.1</double><double>1000</double></range></patelt></pattern>
+      <pattern><patelt name="slant"><const>italic</const></patelt></pattern>
+      <pattern><patelt name="slant"><const>oblique</const></patelt></pattern>
+    </rejectfont>
+  </selectfont>
+</fontconfig>
+)";
+
+} // namespace
+#endif
+
+void selectRegularFaces()
+{
+#if defined(SUDOKU_BOARD_FONTCONFIG)
+    // A configuration the user chose is left as it is.
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT"))
+        return;
+    FcConfig *config = FcConfigCreate();
+    if (!config)
+        return;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(regularFacesConfig),
+                                        FcTrue)
+        || !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
+        // Fontconfig then loads the system's configuration as usual.
+        FcConfigDestroy(config);
+        return;
+    }
+    // The current configuration keeps its own reference.
+    FcConfigDestroy(config);
+#endif
+}
+
+} // namespace forms
