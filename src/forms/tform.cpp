@@ -4,8 +4,6 @@
 
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,9 +31,10 @@ bool TForm::event(QEvent *event)
         // The native style says it all: no sizing frame, minimise and maximise kept.
         const auto hwnd = reinterpret_cast<HWND>(winId());
         const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+        SetWindowLongPtrW(
+            hwnd, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 #else
         applyFixedBorder();
 #endif
@@ -50,15 +49,13 @@ bool TForm::event(QEvent *event)
 void TForm::applyFixedBorder()
 {
 #ifndef Q_OS_WIN
-    QWindow *window = windowHandle();
-    if (!window)
-        return;
     const QSize step = screen()->virtualSize();
+    // The widget's setters, not the QWindow's: every widget constraint change rewrites all size
+    // hints of the native window from the widget's own values. They reach the window manager
+    // only once the native window exists, which is why this runs when the window is shown.
+    setBaseSize(m_normalSize);
+    setSizeIncrement(step);
     setMinimumSize(m_normalSize);
-    // Qt copies base size and increment into the native window only when they change after it
-    // exists, which is why this runs once the window is being shown.
-    window->setBaseSize(m_normalSize);
-    window->setSizeIncrement(step);
     // Exactly one step: a tighter maximum fits no base + n * step and some managers then refuse
     // to resize or maximise at all; none lets keyboard resizing grow the window without bound.
     setMaximumSize(m_normalSize + step);
@@ -68,11 +65,11 @@ void TForm::applyFixedBorder()
 
 void TForm::releaseFixedBorder()
 {
-    if (QWindow *window = windowHandle())
-        window->setSizeIncrement(QSize());
+    setSizeIncrement(QSize());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_limitsDropped = true;
-    m_grownSinceRelease = false;
+    // Some managers enlarge the window before they announce the maximised state.
+    m_grownSinceRelease = size() != m_normalSize;
 }
 
 void TForm::changeEvent(QEvent *event)
@@ -81,15 +78,8 @@ void TForm::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange || m_normalSize.isEmpty())
         return;
 #ifndef Q_OS_WIN
-    if (isMaximized() && !m_limitsDropped) {
+    if (isMaximized() && !m_limitsDropped)
         releaseFixedBorder();
-        // Some managers size the maximised window by the hints they had when asked and do not
-        // redo it when the hints change: ask once more.
-        QTimer::singleShot(100, this, [this] {
-            if (isMaximized())
-                setWindowState(windowState() | Qt::WindowMaximized);
-        });
-    }
 #endif
 }
 

@@ -1,0 +1,188 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The sudoku-board developers
+# shellcheck shell=bash disable=SC2034
+#
+# Sourced by the X11 checks: an Xvfb display with one window manager started bare, the program
+# under test, and helpers that read window geometry and screen pixels. Every process started
+# here is ended by stop_session (the caller traps EXIT to it).
+
+SCREEN_SIZE=1600x1200
+_pids=()
+_dbus_pid=
+session_dir=
+app_window=
+
+fail() {
+    echo "FAIL [${wm_name:-x11}]: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "[${wm_name:-x11}] $*"
+}
+
+stop_session() {
+    local i
+    # Newest first: the program before its window manager, the display last.
+    for ((i = ${#_pids[@]} - 1; i >= 0; i--)); do
+        stop_process "${_pids[i]}"
+    done
+    _pids=()
+    if [[ -n $_dbus_pid ]]; then
+        kill "$_dbus_pid" 2>/dev/null && wait_for 3 has_ended "$_dbus_pid"
+    fi
+    _dbus_pid=
+    # Services the bus started (xfconfd) may still write their last settings.
+    if [[ -n $session_dir ]]; then
+        rm -rf "$session_dir" 2>/dev/null || { sleep 1; rm -rf "$session_dir"; }
+    fi
+    session_dir=
+}
+
+# Some managers (fluxbox) do not end on SIGTERM while a client is being dragged.
+stop_process() {
+    kill "$1" 2>/dev/null || return 0
+    wait_for 3 has_ended "$1" || kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# Ended, or a zombie that waits for the wait below.
+has_ended() {
+    local state
+    state=$(ps -o stat= -p "$1") || return 0
+    [[ $state == Z* ]]
+}
+
+# Polls a command until it succeeds; false after the given number of seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb on a free display and the window manager $1 on it, with a fresh home so that no
+# setting of the machine's user changes what is measured.
+start_session() {
+    wm_name=$1
+    session_dir=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-x11.XXXXXX")
+    mkdir -p "$session_dir/home" "$session_dir/run"
+    chmod 700 "$session_dir/run"
+    export HOME=$session_dir/home XDG_CONFIG_HOME=$session_dir/home/.config
+    export XDG_CACHE_HOME=$session_dir/home/.cache XDG_RUNTIME_DIR=$session_dir/run
+    unset XDG_CONFIG_DIRS_EXTRA SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp \
+        3>"$session_dir/display" >"$session_dir/xvfb.log" 2>&1 &
+    _pids+=($!)
+    wait_for 20 grep -q '^[0-9]' "$session_dir/display" \
+        || fail "Xvfb did not start: $(cat "$session_dir/xvfb.log")"
+    DISPLAY=:$(head -n1 "$session_dir/display")
+    export DISPLAY
+
+    # xfwm4 keeps its settings behind the session bus.
+    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
+    _dbus_pid=$DBUS_SESSION_BUS_PID
+
+    case $wm_name in
+        openbox) openbox --sm-disable >"$session_dir/wm.log" 2>&1 & ;;
+        xfwm4) xfwm4 --sm-client-disable >"$session_dir/wm.log" 2>&1 & ;;
+        icewm) icewm >"$session_dir/wm.log" 2>&1 & ;;
+        fluxbox) fluxbox >"$session_dir/wm.log" 2>&1 & ;;
+        *) fail "unknown window manager" ;;
+    esac
+    _pids+=($!)
+    wait_for 20 wm_running || fail "the window manager did not start: $(cat "$session_dir/wm.log")"
+    note "display $DISPLAY"
+}
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Starts the program in the folder $2 (a fresh one when empty) and waits for its window.
+start_app() {
+    local binary=$1 dir=${2:-$session_dir/work}
+    mkdir -p "$dir"
+    (cd "$dir" && QT_QPA_PLATFORM=xcb exec "$binary") >"$session_dir/app.log" 2>&1 &
+    _pids+=($!)
+    app_window=$(timeout 20 xdotool search --sync --name '^Form1$' 2>/dev/null | head -n1)
+    [[ -n $app_window ]] || fail "no window \"Form1\" appeared: $(cat "$session_dir/app.log")"
+    wait_for 20 is_viewable || fail "window \"Form1\" was not mapped"
+    # The frame: the ancestor of the client window that is a child of the root.
+    frame_window=$(top_level "$app_window")
+    wait_for 5 has_frame_extents || fail "the window manager set no _NET_FRAME_EXTENTS"
+}
+
+is_viewable() {
+    xwininfo -id "$app_window" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+has_frame_extents() {
+    xprop -id "$app_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+
+top_level() {
+    local id=$1 parent root
+    while :; do
+        local info
+        info=$(xwininfo -children -id "$id") || return 1
+        root=$(awk '/Root window id:/ { print $4 }' <<<"$info")
+        parent=$(awk '/Parent window id:/ { print $4 }' <<<"$info")
+        if [[ $parent == "$root" ]]; then
+            echo "$id"
+            return 0
+        fi
+        id=$parent
+    done
+}
+
+# Prints "x y width height" of a window on the screen.
+geometry_of() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 }
+        /Height:/ { h = $2 }
+        END { print x, y, w, h }'
+}
+
+# Sets client_x/y/w/h and frame_x/y/w/h.
+read_geometry() {
+    read -r client_x client_y client_w client_h < <(geometry_of "$app_window")
+    read -r frame_x frame_y frame_w frame_h < <(geometry_of "$frame_window")
+}
+
+client_size() {
+    read_geometry
+    echo "${client_w}x${client_h}"
+}
+
+# Waits until the geometry has not changed for half a second.
+settle() {
+    local last='' now stable=0 deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        now=$(geometry_of "$app_window"; geometry_of "$frame_window")
+        if [[ $now == "$last" ]]; then
+            ((++stable >= 5)) && break
+        else
+            stable=0
+            last=$now
+        fi
+        sleep 0.1
+    done
+    read_geometry
+}
+
+is_maximized() {
+    xprop -id "$app_window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'
+}
+
+# Prints the colour of the screen pixel at client coordinates $1,$2 as RRGGBB.
+client_pixel() {
+    import -window root "$session_dir/screen.png" || fail "screenshot failed"
+    convert "$session_dir/screen.png" -format "%[hex:p{$((client_x + $1)),$((client_y + $2))}]" info:
+}
