@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,7 +67,7 @@ std::size_t memchrScan(const fs::path &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path.string());
-    char buffer[puzzle::readChunkSize];
+    alignas(64) char buffer[puzzle::readChunkSize];
     std::size_t total = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -79,6 +81,26 @@ std::size_t memchrScan(const fs::path &path)
     return total;
 }
 
+// The reader's line splitting alone: the same plain open() and read() as memchrScan, the
+// bytes fed to puzzle::RowSplitter until it is done. Against memchrScan it measures the scan
+// for the first of three bytes; readPuzzleFile adds its open mode (fstat, the read lease).
+puzzle::Rows splitterScan(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.string());
+    alignas(64) char buffer[puzzle::readChunkSize];
+    puzzle::RowSplitter splitter;
+    while (!splitter.done()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        splitter.feed(std::string_view(buffer, std::size_t(n)));
+    }
+    ::close(fd);
+    return splitter.finish();
+}
+
 struct BenchFiles
 {
     fs::path dir;
@@ -87,6 +109,7 @@ struct BenchFiles
     BenchFiles()
         : dir(fs::path("/tmp") / ("sudoku-board-bench-" + std::to_string(::getpid())))
     {
+        removeStale();
         fs::create_directories(dir);
         puzzle = dir / "puzzle.txt";
         line1MiB = dir / "line-1MiB.txt";
@@ -104,6 +127,21 @@ struct BenchFiles
         std::error_code error;
         fs::remove_all(dir, error);
     }
+
+    // The files of runs that were killed (Ctrl-C, or a closed pipe) before they could clean up.
+    static void removeStale()
+    {
+        const std::string prefix = "sudoku-board-bench-";
+        std::error_code error;
+        for (const auto &entry : fs::directory_iterator("/tmp", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                fs::remove_all(entry.path(), error);
+        }
+    }
 };
 
 void readerBench(benchmark::State &state, const fs::path &path)
@@ -111,6 +149,16 @@ void readerBench(benchmark::State &state, const fs::path &path)
     const auto size = std::int64_t(fs::file_size(path));
     for (auto _ : state) {
         puzzle::Rows rows = puzzle::readPuzzleFile(path);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void splitterBench(benchmark::State &state, const fs::path &path)
+{
+    const auto size = std::int64_t(fs::file_size(path));
+    for (auto _ : state) {
+        puzzle::Rows rows = splitterScan(path);
         benchmark::DoNotOptimize(rows);
     }
     state.SetBytesProcessed(state.iterations() * size);
@@ -126,35 +174,41 @@ void memchrBench(benchmark::State &state, const fs::path &path)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-// Both in one loop, alternating which goes first, each timed on its own: the ratio is then
+// All three in one loop, in turn going first, each timed on its own: the ratios are then
 // taken over the same moments of a noisy machine.
 void interleavedBench(benchmark::State &state, const fs::path &path)
 {
     using clock = std::chrono::steady_clock;
     const double size = double(fs::file_size(path));
-    clock::duration readerTime{}, memchrTime{};
-    bool readerFirst = true;
+    clock::duration readerTime{}, splitterTime{}, memchrTime{};
+    int first = 0;
     for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
+            const int which = (first + k) % 3;
             const auto t0 = clock::now();
-            if (readerFirst == (k == 0)) {
+            if (which == 0) {
                 puzzle::Rows rows = puzzle::readPuzzleFile(path);
                 benchmark::DoNotOptimize(rows);
                 readerTime += clock::now() - t0;
+            } else if (which == 1) {
+                puzzle::Rows rows = splitterScan(path);
+                benchmark::DoNotOptimize(rows);
+                splitterTime += clock::now() - t0;
             } else {
                 std::size_t n = memchrScan(path);
                 benchmark::DoNotOptimize(n);
                 memchrTime += clock::now() - t0;
             }
         }
-        readerFirst = !readerFirst;
+        first = (first + 1) % 3;
     }
     const double n = double(state.iterations());
-    const double rs = std::chrono::duration<double>(readerTime).count();
-    const double ms = std::chrono::duration<double>(memchrTime).count();
-    state.counters["reader_bytes_per_second"] = n * size / rs;
-    state.counters["memchr_bytes_per_second"] = n * size / ms;
-    state.counters["ratio"] = ms / rs;
+    const auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    state.counters["reader_bytes_per_second"] = n * size / seconds(readerTime);
+    state.counters["splitter_bytes_per_second"] = n * size / seconds(splitterTime);
+    state.counters["memchr_bytes_per_second"] = n * size / seconds(memchrTime);
+    state.counters["ratio"] = seconds(memchrTime) / seconds(readerTime);
+    state.counters["scan_ratio"] = seconds(memchrTime) / seconds(splitterTime);
 }
 
 // The console output as usual, plus the figures kept for the closing table (the median
@@ -162,6 +216,9 @@ void interleavedBench(benchmark::State &state, const fs::path &path)
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal (our own reporter does not see --benchmark_color).
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
@@ -180,18 +237,25 @@ public:
 
     void printRatios() const
     {
-        std::printf("\nreader / memchr, bytes per second, same run:\n");
-        std::printf("%-12s %14s %14s %8s %20s\n", "file", "reader MB/s", "memchr MB/s", "ratio",
-                    "interleaved ratio");
+        std::printf("\nbytes per second against read() + memchr of the same file, same run\n"
+                    "(reader = readPuzzleFile; splitter = plain open/read + RowSplitter;\n"
+                    "MB = 10^6 bytes, where Google Benchmark's G/s above are 2^30 bytes):\n");
+        std::printf("%-12s %12s %12s %12s %8s %8s %12s %12s\n", "file", "reader MB/s",
+                    "splitter", "memchr", "reader", "splitter", "interleaved", "interleaved");
+        std::printf("%-12s %12s %12s %12s %8s %8s %12s %12s\n", "", "", "MB/s", "MB/s", "ratio",
+                    "ratio", "reader", "splitter");
         for (const char *file : {"puzzle", "line-1MiB", "line-256MiB"}) {
             const double r = value(std::string("reader/") + file, "bytes_per_second");
+            const double s = value(std::string("splitter/") + file, "bytes_per_second");
             const double m = value(std::string("memchr/") + file, "bytes_per_second");
-            const double i = value(std::string("interleaved/") + file, "ratio");
-            if (r <= 0 || m <= 0)
+            const double ir = value(std::string("interleaved/") + file, "ratio");
+            const double is = value(std::string("interleaved/") + file, "scan_ratio");
+            if (r <= 0 || s <= 0 || m <= 0)
                 continue;
-            std::printf("%-12s %14.1f %14.1f %8.3f", file, r / 1e6, m / 1e6, r / m);
-            if (i > 0)
-                std::printf(" %20.3f", i);
+            std::printf("%-12s %12.1f %12.1f %12.1f %8.3f %8.3f", file, r / 1e6, s / 1e6, m / 1e6,
+                        r / m, s / m);
+            if (ir > 0 && is > 0)
+                std::printf(" %12.3f %12.3f", ir, is);
             std::printf("\n");
         }
     }
@@ -269,6 +333,8 @@ int main(int argc, char **argv)
         const fs::path p = *path;
         benchmark::RegisterBenchmark((std::string("reader/") + name).c_str(),
                                      [p](benchmark::State &s) { readerBench(s, p); });
+        benchmark::RegisterBenchmark((std::string("splitter/") + name).c_str(),
+                                     [p](benchmark::State &s) { splitterBench(s, p); });
         benchmark::RegisterBenchmark((std::string("memchr/") + name).c_str(),
                                      [p](benchmark::State &s) { memchrBench(s, p); });
         benchmark::RegisterBenchmark((std::string("interleaved/") + name).c_str(),

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "puzzlefile.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -43,9 +42,10 @@ constexpr bool isBreak(char c) noexcept
 }
 
 // The scan for the end of a long line: the first byte in [p, end) that is LF, CR or 0x1A,
-// or end. A long line spends all its time here, so it must keep up with memchr, which the
-// C library runs with the widest vectors the processor has. Two compares find the three
-// bytes: (b | 0x10) == 0x1A holds for 0x0A and 0x1A alone, and b == 0x0D.
+// or end. A long line spends nearly all its time here, so it must keep up with memchr, which
+// the C library runs with the widest vectors the processor has (on x86-64 about as fast as
+// the caches deliver). The exact test takes two compares for the three bytes:
+// (b | 0x10) == 0x1A holds for 0x0A and 0x1A alone, and b == 0x0D.
 
 const char *findBreakBytewise(const char *p, const char *end) noexcept
 {
@@ -64,6 +64,11 @@ const char *findBreakSse2(const char *p, const char *end) noexcept
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         return _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, bit4), sub), _mm_cmpeq_epi8(v, cr));
     };
+    if (end - p >= 16) {  // one unaligned vector, then on from a 16-byte boundary
+        if (const int mask = _mm_movemask_epi8(match(p)); mask != 0)
+            return p + std::countr_zero(unsigned(mask));
+        p += 16 - (reinterpret_cast<std::uintptr_t>(p) & 15);
+    }
     while (end - p >= 64) {
         const __m128i m0 = match(p), m1 = match(p + 16), m2 = match(p + 32), m3 = match(p + 48);
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) != 0) {
@@ -86,33 +91,52 @@ const char *findBreakSse2(const char *p, const char *end) noexcept
 
 #if defined(PUZZLE_SSE2) && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define PUZZLE_AVX2 1
-// 128 bytes a step in 32-byte vectors; used where the processor has AVX2 (checked at run time).
+// 128 bytes a step in 32-byte vectors, where the processor has AVX2 (checked at run time).
+// A first test asks only "is any byte of these 128 below 0x20?", from the bytewise minimum
+// of the four vectors: as many operations as memchr's one compare a vector. Control bytes
+// are rare in text; a block that has one gets the exact test, so a line full of TABs is
+// slower, but still right.
+__attribute__((target("avx2"))) inline __m256i breaksAvx2(__m256i v) noexcept
+{
+    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x10)),
+                                             _mm256_set1_epi8(SUB)),
+                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8(CR)));
+}
+
+__attribute__((target("avx2"))) inline __m256i load(const char *at) noexcept
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+}
+
 __attribute__((target("avx2"))) const char *findBreakAvx2(const char *p, const char *end) noexcept
 {
-    const __m256i bit4 = _mm256_set1_epi8(0x10);
-    const __m256i sub = _mm256_set1_epi8(SUB);
-    const __m256i cr = _mm256_set1_epi8(CR);
-    const auto match = [&](const char *at) __attribute__((target("avx2"))) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
-        return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(v, bit4), sub),
-                               _mm256_cmpeq_epi8(v, cr));
-    };
+    if (end - p >= 32) {
+        // One unaligned vector, then on from the next 32-byte boundary: loads that straddle
+        // cache lines would cost a quarter of the speed (the row's nine bytes leave p odd).
+        if (const auto mask = std::uint32_t(_mm256_movemask_epi8(breaksAvx2(load(p)))); mask != 0)
+            return p + std::countr_zero(mask);
+        p += 32 - (reinterpret_cast<std::uintptr_t>(p) & 31);
+    }
     while (end - p >= 128) {
-        const __m256i m0 = match(p), m1 = match(p + 32), m2 = match(p + 64), m3 = match(p + 96);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
-        if (!_mm256_testz_si256(any, any)) {
-            const std::uint64_t low = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m0)))
-                                      | std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m1))) << 32;
+        const __m256i v0 = load(p), v1 = load(p + 32), v2 = load(p + 64), v3 = load(p + 96);
+        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3));
+        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(0x1F)), least);
+        if (!_mm256_testz_si256(control, control)) {
+            const std::uint64_t low =
+                std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v0))))
+                | std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v1)))) << 32;
             if (low != 0)
                 return p + std::countr_zero(low);
-            const std::uint64_t high = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m2)))
-                                       | std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m3))) << 32;
-            return p + 64 + std::countr_zero(high);
+            const std::uint64_t high =
+                std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v2))))
+                | std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v3)))) << 32;
+            if (high != 0)
+                return p + 64 + std::countr_zero(high);
         }
         p += 128;
     }
     while (end - p >= 32) {
-        if (const auto mask = std::uint32_t(_mm256_movemask_epi8(match(p))); mask != 0)
+        if (const auto mask = std::uint32_t(_mm256_movemask_epi8(breaksAvx2(load(p)))); mask != 0)
             return p + std::countr_zero(mask);
         p += 32;
     }
@@ -120,11 +144,18 @@ __attribute__((target("avx2"))) const char *findBreakAvx2(const char *p, const c
 }
 #endif
 
+#if defined(PUZZLE_AVX2)
+bool hasAvx2() noexcept
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+    return yes;
+}
+#endif
+
 const char *findBreak(const char *p, const char *end) noexcept
 {
 #if defined(PUZZLE_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (hasAvx2())
         return findBreakAvx2(p, end);
 #endif
 #if defined(PUZZLE_SSE2)
@@ -136,6 +167,29 @@ const char *findBreak(const char *p, const char *end) noexcept
 
 } // namespace
 
+const char *detail::findBreak(Scan scan, const char *p, const char *end) noexcept
+{
+    switch (scan) {
+    case Scan::bytewise:
+        return findBreakBytewise(p, end);
+    case Scan::sse2:
+#if defined(PUZZLE_SSE2)
+        return findBreakSse2(p, end);
+#else
+        return findBreakBytewise(p, end);
+#endif
+    case Scan::avx2:
+#if defined(PUZZLE_AVX2)
+        if (hasAvx2())
+            return findBreakAvx2(p, end);
+#endif
+        return detail::findBreak(Scan::sse2, p, end);
+    case Scan::best:
+        break;
+    }
+    return puzzle::findBreak(p, end);
+}
+
 // ---------------------------------------------------------------------------------------
 // Line splitting
 
@@ -145,13 +199,13 @@ void RowSplitter::feed(std::string_view bytes)
     const char *const end = p + bytes.size();
     if (p == end || done())
         return;
-    if (skipLf_) {  // the CR of a CR LF ended the last chunk
-        skipLf_ = false;
+    if (m_skipLf) {  // the CR of a CR LF ended the last chunk
+        m_skipLf = false;
         if (*p == LF)
             ++p;
     }
     while (p != end && !done()) {
-        std::string &row = rows_[std::size_t(line_)];
+        std::string &row = m_rows[std::size_t(m_line)];
         // Rule 1: the row takes the line's bytes up to the first break, at most nine of them
         while (row.size() < std::size_t(columnCount) && p != end && !isBreak(*p))
             row.push_back(*p++);
@@ -161,13 +215,13 @@ void RowSplitter::feed(std::string_view bytes)
             return;  // the line goes on in the next chunk, or ends at the end of input (rule 4)
         const char brk = *p++;
         if (brk == SUB) {  // rule 3: never skipped; this line and all later ones end here
-            subSeen_ = true;
+            m_subSeen = true;
             return;
         }
-        ++line_;  // rule 2: LF, CR or CR LF ends the line
+        ++m_line;  // rule 2: LF, CR or CR LF ends the line
         if (brk == CR) {
             if (p == end)
-                skipLf_ = !done();
+                m_skipLf = !done();
             else if (*p == LF)
                 ++p;
         }
@@ -176,7 +230,7 @@ void RowSplitter::feed(std::string_view bytes)
 
 Rows RowSplitter::finish()
 {
-    Rows rows = std::move(rows_);
+    Rows rows = std::move(m_rows);
     *this = RowSplitter();
     return rows;
 }
@@ -245,13 +299,13 @@ class InputFile
 {
 public:
     explicit InputFile(const std::filesystem::path &path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        : m_handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr))
     {
-        if (handle_ == INVALID_HANDLE_VALUE)
+        if (m_handle == INVALID_HANDLE_VALUE)
             throw FileError(openErrorMessage(GetLastError()));
         // A pipe or a device (CON, COM1, \\.\pipe\...) could block the window forever.
-        if (GetFileType(handle_) != FILE_TYPE_DISK) {
+        if (GetFileType(m_handle) != FILE_TYPE_DISK) {
             close();
             throw FileError("Access denied");
         }
@@ -264,21 +318,21 @@ public:
     std::size_t read(char *buffer, std::size_t size)
     {
         DWORD got = 0;
-        if (!ReadFile(handle_, buffer, DWORD(size), &got, nullptr))
+        if (!ReadFile(m_handle, buffer, DWORD(size), &got, nullptr))
             throw FileError(systemMessage(GetLastError()));
         return got;
     }
 
     void close() noexcept
     {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
+        if (m_handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_handle);
+            m_handle = INVALID_HANDLE_VALUE;
         }
     }
 
 private:
-    HANDLE handle_;
+    HANDLE m_handle;
 };
 
 #else // POSIX
@@ -324,19 +378,16 @@ public:
     explicit InputFile(const std::filesystem::path &path)
     {
         // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for
-        // one (it is refused just below). On a regular file it changes nothing: reads of
+        // one (it is refused below). On a regular file it changes nothing: reads of
         // regular files never block in the sense of O_NONBLOCK. O_NOCTTY: a terminal device
         // never becomes our controlling terminal on its way to being refused.
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd_ < 0)
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (m_fd < 0)
             throw FileError(openErrorMessage(errno));
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0)
-            fail(systemMessage(errno));
-        // A folder, a FIFO, a socket or a device: reading it could block or never end.
-        if (!S_ISREG(status.st_mode))
-            fail("Access denied");
-        takeReadLease();
+        // The kernel grants leases on regular files only, so a granted lease settles the
+        // file's type as well; without one, fstat tells.
+        if (!takeReadLease())
+            requireRegularFile();
     }
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
@@ -346,7 +397,7 @@ public:
     std::size_t read(char *buffer, std::size_t size)
     {
         for (;;) {
-            const ssize_t got = ::read(fd_, buffer, size);
+            const ssize_t got = ::read(m_fd, buffer, size);
             if (got >= 0)
                 return std::size_t(got);
             if (errno != EINTR)
@@ -354,17 +405,17 @@ public:
         }
     }
 
+    // Releases the lease and the file. A lease belongs to the open file description and ends
+    // when its last descriptor is closed (fcntl(2)), so close() alone releases it: an explicit
+    // F_UNLCK would be one more system call (0.5 us here, nearly 1 % of reading a 1 MiB line).
+    // The descriptor is O_CLOEXEC, so a child that another thread forks meanwhile keeps the
+    // description, and with it the lease, only until its exec.
     void close() noexcept
     {
-        if (fd_ < 0)
+        if (m_fd < 0)
             return;
-#ifdef F_SETLEASE
-        if (leased_)
-            ::fcntl(fd_, F_SETLEASE, F_UNLCK);
-        leased_ = false;
-#endif
-        ::close(fd_);  // read only: nothing to flush; not retried on EINTR (Linux closes anyway)
-        fd_ = -1;
+        ::close(m_fd);  // read only: nothing to flush; not retried on EINTR (Linux closes anyway)
+        m_fd = -1;
     }
 
 private:
@@ -374,14 +425,25 @@ private:
         throw FileError(message);
     }
 
-    // Linux read lease (fcntl F_SETLEASE, F_RDLCK), held while the file is read.
+    // A folder, a FIFO, a socket or a device: reading it could block or never end.
+    void requireRegularFile()
+    {
+        struct stat status {};
+        if (::fstat(m_fd, &status) != 0)
+            fail(systemMessage(errno));
+        if (!S_ISREG(status.st_mode))
+            fail("Access denied");
+    }
+
+    // Linux read lease (fcntl F_SETLEASE, F_RDLCK), held while the file is read. Returns
+    // whether it is held.
     //
     // Covered: the kernel refuses the lease with EAGAIN while any process (this one
     // included) has the file open for writing, or has it mapped writable: we then refuse
     // the file with "Access denied", as Windows does with a sharing violation. While we
     // hold the lease, another open for writing (or a truncate) waits until we release it,
-    // so nobody can write the file during our read. The lease is released and the file
-    // closed before readPuzzleFile returns.
+    // so nobody can write the file during our read. The lease ends with close(), before
+    // readPuzzleFile returns.
     //
     // Not covered: rename and unlink do not break a read lease, so the file can be renamed
     // or deleted while we read it (we go on reading the open file, which stays whole).
@@ -390,39 +452,38 @@ private:
     // system has no leases (EINVAL); in those cases we read the file without the check,
     // like any POSIX reader would. Systems other than Linux have no leases: no check there.
     // A program that wrote the file and closed it before our open is, rightly, no obstacle.
-    void takeReadLease()
+    bool takeReadLease()
     {
 #ifdef F_SETLEASE
         // When a writer's open breaks the lease, the kernel signals the lease holder, by
-        // default with SIGIO, whose default action ends the process. Ask for SIGURG instead
-        // (ignored by default) for the moment until the owner is cleared below, after which
-        // no signal is sent at all: the writer still waits until we release the lease.
-        ::fcntl(fd_, F_SETSIG, SIGURG);
-        if (::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
-            leased_ = true;
-            ::fcntl(fd_, F_SETOWN, 0);
-            return;
-        }
+        // default with SIGIO, whose default action ends the process (the reader's test
+        // "WriterOpeningDuringReadDoesNotKillTheReader" shows it). Ask for SIGURG instead:
+        // its default action is to ignore it, so the kernel drops it at once. (A program
+        // with a SIGURG handler of its own would see one call per lease break, with si_fd
+        // set to our descriptor.) The writer still waits until we release the lease.
+        ::fcntl(m_fd, F_SETSIG, SIGURG);
+        if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0)
+            return true;
         const int error = errno;
         switch (error) {
-        case EAGAIN:  // another process holds the file open for writing
+        case EAGAIN:  // a program (this one included) holds the file open for writing
             fail("Access denied");
         case EACCES:      // not our file and no CAP_LEASE
         case EPERM:
-        case EINVAL:      // leases disabled, or not supported by this file system
+        case EINVAL:      // not a regular file, leases disabled, or none on this file system
         case ENOSYS:
-        case EOPNOTSUPP:  // not supported by this file system (e.g. some network ones)
-            return;       // read without the check
+        case EOPNOTSUPP:  // none on this file system (e.g. some network ones)
+            return false;  // read without the check
         default:
+            requireRegularFile();
             fail(systemMessage(error));
         }
+#else
+        return false;
 #endif
     }
 
-    int fd_ = -1;
-#ifdef F_SETLEASE
-    bool leased_ = false;
-#endif
+    int m_fd = -1;
 };
 
 #endif
@@ -433,7 +494,7 @@ Rows readPuzzleFile(const std::filesystem::path &path)
 {
     InputFile file(path);
     RowSplitter splitter;
-    char buffer[readChunkSize];
+    alignas(64) char buffer[readChunkSize];
     while (!splitter.done()) {
         const std::size_t got = file.read(buffer, sizeof buffer);
         if (got == 0)

@@ -63,17 +63,25 @@ public:
 
     // True once nine lines are complete (nine line breaks) or a 0x1A has been seen: no
     // further byte can change the rows, so the caller may stop reading.
-    bool done() const noexcept { return subSeen_ || line_ == rowCount; }
+    bool done() const noexcept { return m_subSeen || m_line == rowCount; }
 
     // End of input: returns the rows (lines not reached are empty) and resets the
     // splitter, so it can take another input.
     Rows finish();
 
 private:
-    Rows rows_;
-    int line_ = 0;          // index of the line being read, rowCount when nine are complete
-    bool subSeen_ = false;  // a 0x1A ended the readable text
-    bool skipLf_ = false;   // the last byte fed was a CR that ended a line: skip one LF
+    Rows m_rows;
+    int m_line = 0;          // index of the line being read, rowCount when nine are complete
+    bool m_subSeen = false;  // a 0x1A ended the readable text
+    bool m_skipLf = false;   // the last byte fed was a CR that ended a line: skip one LF
 };
+
+namespace detail {
+// The scan that finds the end of a long line, in each of its forms, for the tests and the
+// fuzzer: the first LF, CR or 0x1A in [p, end), or end. A form that the build or the
+// processor lacks falls back to the next simpler one; best is the one RowSplitter uses.
+enum class Scan { best, bytewise, sse2, avx2 };
+const char *findBreak(Scan scan, const char *p, const char *end) noexcept;
+} // namespace detail
 
 } // namespace puzzle

@@ -300,6 +300,60 @@ TEST(RowSplitter, FinishWithoutInput)
     EXPECT_EQ(printable(splitter.finish()), printable(Rows{}));
 }
 
+// The scan for the end of a long line, in each of its forms (the processor's widest is what
+// RowSplitter uses, the others are checked here and by the fuzzer all the same): every
+// length and alignment around the vector widths, a break planted at every position, and
+// filler of bytes that come close to the three (0x1D, 0x0B, 0x1B, 0x2A, 0x8A, ...).
+TEST(FindBreak, EveryFormFindsTheFirstBreak)
+{
+    using puzzle::detail::Scan;
+    const unsigned char nearBreaks[] = {'x', 0x1D, 0x0B, 0x1B, 0x2A, 0x8A, 0x9A, 0xFA, 0x3A, 0x09,
+                                  0x00, 0x0C, 0x0E, 0x19, 0x1F, 0x20, 0x4A, 0x8D, 0xEA, 0x5A};
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 40; ++n)
+        lengths.push_back(n);
+    for (std::size_t n : {63, 64, 65, 95, 96, 97, 127, 128, 129, 159, 160, 161, 255, 256, 257, 300})
+        lengths.push_back(n);
+    std::vector<char> storage(512 + 64);
+    for (const Scan scan : {Scan::best, Scan::bytewise, Scan::sse2, Scan::avx2}) {
+        SCOPED_TRACE("scan form " + std::to_string(int(scan)));
+        for (const std::size_t offset : {0, 1, 7, 9, 15, 16, 31, 32, 33, 63}) {
+            char *const base = storage.data() + offset;
+            for (const std::size_t length : lengths) {
+                for (std::size_t i = 0; i < length; ++i)
+                    base[i] = char(nearBreaks[(i * 7 + length) % sizeof nearBreaks]);
+                const char *const end = base + length;
+                ASSERT_EQ(puzzle::detail::findBreak(scan, base, end), end)
+                    << "no break, length " << length << ", offset " << offset;
+                for (std::size_t at = 0; at < length; ++at) {
+                    for (const char brk : {'\n', '\r', '\x1A'}) {
+                        const char saved = base[at];
+                        base[at] = brk;
+                        if (at + 1 < length)
+                            base[length - 1] = '\n';  // a later break must not win
+                        ASSERT_EQ(puzzle::detail::findBreak(scan, base, end) - base, std::ptrdiff_t(at))
+                            << "length " << length << ", offset " << offset << ", break "
+                            << int(brk) << " at " << at;
+                        base[at] = saved;
+                        base[length - 1] = char(nearBreaks[((length - 1) * 7 + length) % sizeof nearBreaks]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(RowSplitter, LongLineOfControlBytes)
+{
+    // TAB, NUL and the like are no breaks; they only slow the scan down.
+    std::string line(100000, '\t');
+    line[3] = '\0';
+    line[50000] = '\x1F';
+    puzzle::RowSplitter splitter;
+    splitter.feed(line + "\r\n" + R2 + "\r");
+    EXPECT_EQ(printable(splitter.finish()), printable(makeRows({std::string(3, '\t') + '\0' + std::string(5, '\t'), R2})));
+}
+
 // The file is read in chunks of readChunkSize: a CR LF across the boundary is one break,
 // and a long line across several chunks keeps its first nine bytes.
 TEST(ReadPuzzleFile, BreakAcrossReadChunks)
@@ -626,11 +680,22 @@ TEST(ReadErrors, TooManyOpenFiles)
                   limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 32);
                   if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
                       return std::string("<setrlimit failed>");
-                  while (::open("/dev/null", O_RDONLY) >= 0) {
+                  int spare[2] = {-1, -1};
+                  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) {
+                      spare[0] = spare[1];
+                      spare[1] = fd;
                   }
                   if (errno != EMFILE)
                       return std::string("<filling the table failed: ") + std::strerror(errno) + ">";
-                  return errorOf(file);
+                  try {
+                      (void)puzzle::readPuzzleFile(file);
+                      return std::string("<no error>");
+                  } catch (const FileError &e) {
+                      // UBSan's check of the call to what() needs a pipe: give it two descriptors.
+                      ::close(spare[0]);
+                      ::close(spare[1]);
+                      return std::string(e.what());
+                  }
               }),
               "Too many open files");
 }
@@ -817,6 +882,31 @@ TEST(ReadErrors, UnreadableFileAsUnprivilegedUser)
     if (result.rfind("<cannot drop to nobody", 0) == 0)
         GTEST_SKIP() << result;
     EXPECT_EQ(result, "Access denied");
+}
+
+// The limit of the Linux check, as documented in puzzlefile.cpp: the kernel grants a lease
+// only to the file's owner (or CAP_LEASE), and without one the reader reads the file as any
+// POSIX reader would, even while another program has it open for writing.
+TEST(ReadErrors, NotTheOwnerReadsWithoutTheWriterCheck)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to read a file of root's as another user";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path file = dir / "zadani.txt";
+    writeFile(file, joined("\n"));
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);  // held for writing
+    ASSERT_GE(writer, 0);
+    const std::string result = inChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return std::string("<cannot drop to nobody: ") + std::strerror(errno) + ">";
+        return errorOf(file);
+    });
+    ::close(writer);
+    if (result.rfind("<cannot drop to nobody", 0) == 0)
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "<no error: " + printable(puzzleRows) + ">");
 }
 
 TEST(ReadErrors, ReadFailureCarriesTheCause)
