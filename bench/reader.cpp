@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t MiB = 1024 * 1024;
-const char *const puzzleText = "53..7....\n6..195...\n.98....6.\n8...6...3\n4..8.3..1\n"
-                               "7...2...6\n.6....28.\n...419..5\n....8..79\n";
+const char *const puzzleText = "84173....\n37.2594..\n..9......\n...5.2846\n....6..79\n"
+                               "......5..\n4.5...93.\n.6.....5.\n2.......7\n";
 
 // A file whose first line is firstLine bytes of digits, followed by eight puzzle lines;
 // written through a small buffer, so that making it costs no memory.

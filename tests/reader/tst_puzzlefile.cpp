@@ -141,15 +141,15 @@ private:
 };
 
 // Nine distinct full rows, as in a normal puzzle.
-const std::string R1 = "53..7....";
-const std::string R2 = "6..195...";
-const std::string R3 = ".98....6.";
-const std::string R4 = "8...6...3";
-const std::string R5 = "4..8.3..1";
-const std::string R6 = "7...2...6";
-const std::string R7 = ".6....28.";
-const std::string R8 = "...419..5";
-const std::string R9 = "....8..79";
+const std::string R1 = "84173....";
+const std::string R2 = "37.2594..";
+const std::string R3 = "..9......";
+const std::string R4 = "...5.2846";
+const std::string R5 = "....6..79";
+const std::string R6 = "......5..";
+const std::string R7 = "4.5...93.";
+const std::string R8 = ".6.....5.";
+const std::string R9 = "2.......7";
 const Rows puzzleRows = makeRows({R1, R2, R3, R4, R5, R6, R7, R8, R9});
 
 std::string joined(const std::string &brk, bool finalBreak = true)
