@@ -196,7 +196,7 @@ std::vector<Fixture> fixtures()
         {"SubInsideFifthLine", R1 + "\n" + R2 + "\n" + R3 + "\n" + R4 + "\n" + "4..8" + "\x1A" + ".3..1\n" + R6 + "\n",
          makeRows({R1, R2, R3, R4, "4..8"}), true},
         {"SubInsideNinthLine", joined("\n", false).substr(0, 8 * 10 + 4) + "\x1A" + "9\n",
-         makeRows({R1, R2, R3, R4, R5, R6, R7, R8, "...."}), true},
+         makeRows({R1, R2, R3, R4, R5, R6, R7, R8, R9.substr(0, 4)}), true},
         {"SubRightAfterNinthLineText", joined("\n", false) + "\x1A" + "junk\n",
          puzzleRows, true},
         {"SubAfterNinthLineBreak", joined("\n") + "\x1A" + "junk\n", puzzleRows, true},
