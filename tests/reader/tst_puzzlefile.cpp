@@ -700,6 +700,58 @@ TEST(ReadErrors, TooManyOpenFiles)
               "Too many open files");
 }
 
+// Another process that holds the file in some way until it is released.
+class OtherProcess
+{
+public:
+    // hold runs in the other process and says whether it holds the file.
+    explicit OtherProcess(const std::function<bool()> &hold)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const char state = hold() ? 'y' : 'n';
+            (void)!::write(ready[1], &state, 1);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char state = 0;
+        m_holding = m_pid > 0 && ::read(ready[0], &state, 1) == 1 && state == 'y';
+        ::close(ready[0]);
+    }
+    OtherProcess(const OtherProcess &) = delete;
+    OtherProcess &operator=(const OtherProcess &) = delete;
+    ~OtherProcess() { release(); }
+
+    bool holding() const { return m_holding; }
+
+    // It lets go of the file and exits.
+    void release()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
 TEST(ReadErrors, HeldOpenForWritingByAnotherProcess)
 {
     TempDir dir;
@@ -709,36 +761,13 @@ TEST(ReadErrors, HeldOpenForWritingByAnotherProcess)
         GTEST_SKIP() << "the kernel grants no read lease here (/proc/sys/fs/leases-enable is 0, or "
                         "the file system has no leases): the reader then reads without the check";
 
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {  // another program that holds the file open for writing
-        ::close(ready[0]);
-        ::close(release[1]);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        const char state = fd >= 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &state, 1);
-        char c;
-        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    ASSERT_EQ(state, 'y');
-
+    OtherProcess writer([&] { return ::open(file.c_str(), O_WRONLY | O_CLOEXEC) >= 0; });
+    ASSERT_TRUE(writer.holding());
     const int before = openDescriptorCount();
     EXPECT_EQ(errorOf(file), "Access denied");
     EXPECT_EQ(openDescriptorCount(), before);
 
-    ::close(release[1]);  // the writer closes its file and exits
-    ::close(ready[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    writer.release();
     EXPECT_EQ(printable(puzzle::readPuzzleFile(file)), printable(puzzleRows));
 }
 
@@ -750,35 +779,19 @@ TEST(ReadErrors, HeldMappedWritableByAnotherProcess)
     writeFile(file, joined("\n"));
     if (!leasesWork(dir.path()))
         GTEST_SKIP() << "the kernel grants no read lease here";
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
+
+    OtherProcess mapper([&] {
         const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-        void *map = fd >= 0 ? ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-        if (fd >= 0)
-            ::close(fd);
-        const char state = map != MAP_FAILED ? 'y' : 'n';
-        (void)!::write(ready[1], &state, 1);
-        char c;
-        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    ASSERT_EQ(state, 'y');
+        if (fd < 0)
+            return false;
+        void *map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        return map != MAP_FAILED;
+    });
+    ASSERT_TRUE(mapper.holding());
     EXPECT_EQ(errorOf(file), "Access denied");
-    ::close(release[1]);
-    ::close(ready[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+
+    mapper.release();
     EXPECT_EQ(printable(puzzle::readPuzzleFile(file)), printable(puzzleRows));
 }
 
