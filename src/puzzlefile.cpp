@@ -276,7 +276,7 @@ std::string systemMessage(DWORD error)
     return message;
 }
 
-std::string openErrorMessage(DWORD error)
+std::string openErrorMessageOf(DWORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:       // 2
@@ -303,7 +303,7 @@ public:
                               FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         if (m_handle == INVALID_HANDLE_VALUE)
-            throw FileError(openErrorMessage(GetLastError()));
+            throw FileError(openErrorMessageOf(GetLastError()));
         // A pipe or a device (CON, COM1, \\.\pipe\...) could block the window forever.
         if (GetFileType(m_handle) != FILE_TYPE_DISK) {
             close();
@@ -350,7 +350,7 @@ std::string systemMessage(int error)
 #endif
 }
 
-std::string openErrorMessage(int error)
+std::string openErrorMessageOf(int error)
 {
     switch (error) {
     case ENOENT:
@@ -383,7 +383,7 @@ public:
         // never becomes our controlling terminal on its way to being refused.
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (m_fd < 0)
-            throw FileError(openErrorMessage(errno));
+            throw FileError(openErrorMessageOf(errno));
         // The kernel grants leases on regular files only, so a granted lease settles the
         // file's type as well; without one, fstat tells.
         if (!takeReadLease())
@@ -489,6 +489,15 @@ private:
 #endif
 
 } // namespace
+
+std::string detail::openErrorMessage(unsigned long systemError)
+{
+#ifdef _WIN32
+    return openErrorMessageOf(DWORD(systemError));
+#else
+    return openErrorMessageOf(int(systemError));
+#endif
+}
 
 Rows readPuzzleFile(const std::filesystem::path &path)
 {

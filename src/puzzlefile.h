@@ -82,6 +82,10 @@ namespace detail {
 // processor lacks falls back to the next simpler one; best is the one RowSplitter uses.
 enum class Scan { best, bytewise, sse2, avx2 };
 const char *findBreak(Scan scan, const char *p, const char *end) noexcept;
+
+// The message for an error the system gave when opening the file: an errno value, or a
+// Win32 error code on Windows.
+std::string openErrorMessage(unsigned long systemError);
 } // namespace detail
 
 } // namespace puzzle

@@ -79,8 +79,12 @@ std::string printable(const std::string &bytes)
 std::string printable(const Rows &rows)
 {
     std::string out;
-    for (const auto &row : rows)
-        out += "[" + printable(row) + "]";
+    for (const auto &row : rows) {
+        // Not "[" + ... + "]": GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        out += '[';
+        out += printable(row);
+        out += ']';
+    }
     return out;
 }
 
@@ -524,6 +528,27 @@ TEST(Cp1250Table, MatchesIconv)
 
 // ---------------------------------------------------------------------------------------
 // The error matrix, common to both systems
+
+// The open errors that have words of the program's own, whatever the system calls them.
+TEST(ReadErrors, OpenErrorsWithTheirOwnWords)
+{
+    struct Case
+    {
+        unsigned long error;
+        const char *message;
+    };
+#ifdef _WIN32
+    const Case cases[] = {{2, "File not found"}, {3, "File not found"}, {5, "Access denied"},
+                          {32, "Access denied"}, {4, "Too many open files"}};
+#else
+    const Case cases[] = {{ENOENT, "File not found"},     {ENOTDIR, "File not found"},
+                          {EACCES, "Access denied"},      {EPERM, "Access denied"},
+                          {EISDIR, "Access denied"},      {EMFILE, "Too many open files"},
+                          {ENFILE, "Too many open files"}, {EIO, "Input/output error"}};
+#endif
+    for (const Case &c : cases)
+        EXPECT_EQ(puzzle::detail::openErrorMessage(c.error), c.message) << "error " << c.error;
+}
 
 TEST(ReadErrors, MissingFile)
 {
