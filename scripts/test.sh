@@ -47,11 +47,11 @@ sanitized() (
 
 step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_BOARD_BENCH=ON
 step "tests under sanitizers" sanitized
-[[ -f fuzz/run.sh ]] && step "fuzz" bash fuzz/run.sh
-[[ -f scripts/check-x11.sh ]] && step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
-[[ -f scripts/check-package.sh ]] && step "package" bash scripts/check-package.sh build-ci
-[[ -f scripts/check-windows-resources.sh ]] && step "windows resources" bash scripts/check-windows-resources.sh
-[[ -f scripts/check-windows-reader.sh ]] && step "windows reader" bash scripts/check-windows-reader.sh
+step "fuzz" bash fuzz/run.sh
+step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
+step "package" bash scripts/check-package.sh build-ci
+step "windows resources" bash scripts/check-windows-resources.sh --self-test
+step "windows reader" bash scripts/check-windows-reader.sh
 
 for f in "${failures[@]}"; do echo "failed: $f"; done
 echo "checks: $passed passed, $failed failed"
