@@ -3,8 +3,10 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Usage: check-x11.sh PATH/TO/sudoku-board [--screenshot FILE] [WINDOW-MANAGER...]
-# Checks the board window's fixed border under real window managers on Xvfb (openbox and xfwm4
-# unless named; icewm works too) and, when asked, writes the README's screenshot.
+# Checks the board window's fixed border under real window managers on Xvfb (openbox, xfwm4 and
+# metacity unless named; icewm, kwin_x11 and mutter work too; kwin_x11 needs its Breeze
+# decoration, Debian kwin-style-breeze, for a title bar) and, when asked, writes the README's
+# screenshot.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -18,7 +20,7 @@ if [[ ${1:-} == --screenshot ]]; then
     shift 2
 fi
 wms=("$@")
-((${#wms[@]})) || wms=(openbox xfwm4)
+((${#wms[@]})) || wms=(openbox xfwm4 metacity)
 
 missing=()
 for tool in Xvfb xdotool xwininfo xprop wmctrl import convert dbus-launch "${wms[@]}"; do

@@ -8,13 +8,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
   fonts-liberation
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
-    libgtest-dev googletest libbenchmark-dev libxcb1-dev clang libclang-rt-14-dev python3
-    xvfb x11-utils xdotool wmctrl imagemagick openbox xfwm4 dbus-x11
+    libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev python3
+    xvfb x11-utils xdotool wmctrl imagemagick openbox xfwm4 metacity dbus-x11
     desktop-file-utils appstream lintian dpkg-dev file
     icoutils g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   )

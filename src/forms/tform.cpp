@@ -2,8 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tform.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
+
+#ifdef SUDOKU_BOARD_XCB
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -78,8 +85,60 @@ void TForm::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange || m_normalSize.isEmpty())
         return;
 #ifndef Q_OS_WIN
-    if (isMaximized() && !m_limitsDropped)
+    if (isMaximized() && !m_limitsDropped) {
         releaseFixedBorder();
+        // Some managers (kwin) fit the maximised size to the hints they had when maximising and
+        // keep it when the hints change: if the window is still at its normal size once the
+        // lifted limits have reached the manager, it has to maximise once more.
+        QTimer::singleShot(100, this, [this] {
+            if (isMaximized() && m_limitsDropped && size() == m_normalSize)
+                askForMaximizedAgain();
+        });
+    }
+#endif
+}
+
+// Qt drops a setWindowState() with the state the window already has, and kwin ignores a request
+// to maximise what is maximised already: so this asks the window manager itself, as a taskbar
+// would, to restore and maximise again. The restore leaves the size as it is (still the normal
+// one), so the limits stay lifted.
+void TForm::askForMaximizedAgain()
+{
+#ifdef SUDOKU_BOARD_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const auto atom = [connection](const char *name) {
+        const auto cookie = xcb_intern_atom(connection, false, uint16_t(qstrlen(name)), name);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    };
+    const auto window = xcb_window_t(winId());
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 1; // from an ordinary application
+    for (const uint32_t action : {0u, 1u}) { // _NET_WM_STATE_REMOVE, then _NET_WM_STATE_ADD
+        message.data.data32[0] = action;
+        xcb_send_event(connection, false, geometry->root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
+    }
+    xcb_flush(connection);
+    free(geometry);
 #endif
 }
 

@@ -40,6 +40,7 @@ protected:
 private:
     void applyFixedBorder();
     void releaseFixedBorder();
+    void askForMaximizedAgain();
 
     QPoint m_position;
     BorderStyle m_borderStyle = bsSizeable;

@@ -17,8 +17,11 @@ expect_normal() {
     settle
     [[ ${client_w}x${client_h} == 657x500 ]] \
         || fail "$1: client is ${client_w}x${client_h}, expected 657x500"
-    [[ $frame_x,$frame_y == 320,142 ]] \
-        || fail "$1: frame's top-left corner is at $frame_x,$frame_y, expected 320,142"
+    # The frame as the window manager announces it: mutter's X frame also holds invisible
+    # sizing borders around the visible one.
+    local corner=$((client_x - left)),$((client_y - top))
+    [[ $corner == 320,142 ]] \
+        || fail "$1: frame's top-left corner is at $corner, expected 320,142"
 }
 
 # Drags from a point of the frame (relative to its top-left corner) by dx,dy.
@@ -37,12 +40,14 @@ drag() {
 
 drags() {
     # The frame's outer pixels, the sizing border of every default theme; corners a little
-    # inside, where xfwm4 has its corner handle. Each of these drags resizes a plain window.
-    drag "bottom-right corner" "frame_w - 3" "frame_h - 3" 150 120
-    drag "right border" "frame_w - 1" "frame_h / 2" 150 0
-    drag "bottom border" "frame_w / 2" "frame_h - 1" 0 120
-    drag "left border" 0 "frame_h / 2" -150 0
-    drag "bottom-right corner" "frame_w - 3" "frame_h - 3" -100 -80
+    # inside, where xfwm4 has its corner handle. Where the sizing border lies outside the frame
+    # (kwin's Breeze), sizing_reach moves each point out. Each of these drags resizes a plain
+    # window.
+    drag "bottom-right corner" "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" 150 120
+    drag "right border" "frame_w - 1 + sizing_reach" "frame_h / 2" 150 0
+    drag "bottom border" "frame_w / 2" "frame_h - 1 + sizing_reach" 0 120
+    drag "left border" "-sizing_reach" "frame_h / 2" -150 0
+    drag "bottom-right corner" "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" -100 -80
 }
 
 expect_maximized() {
@@ -82,13 +87,14 @@ expect_normal "after restore"
 # The limits must be back once restored.
 drags
 
-# A double click on the title bar, the user's own way.
+# A double click on the title bar, the user's own way (metacity and mutter show no maximise
+# button by default).
 read_geometry
-xdotool mousemove $((frame_x + frame_w / 2)) $((frame_y + top / 2))
+xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2))
 sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 expect_maximized "double click on the title bar"
-xdotool mousemove $((frame_x + frame_w / 2)) $((frame_y + top / 2))
+xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2))
 sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 expect_normal "after a second double click"

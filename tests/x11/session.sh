@@ -87,11 +87,21 @@ start_session() {
     eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
     _dbus_pid=$DBUS_SESSION_BUS_PID
 
+    # How far outside the frame window the sizing border reaches.
+    sizing_reach=0
     case $wm_name in
         openbox) openbox --sm-disable >"$session_dir/wm.log" 2>&1 & ;;
         xfwm4) xfwm4 --sm-client-disable >"$session_dir/wm.log" 2>&1 & ;;
         icewm) icewm >"$session_dir/wm.log" 2>&1 & ;;
         fluxbox) fluxbox >"$session_dir/wm.log" 2>&1 & ;;
+        # Bare, without compositing. Breeze draws no side border but takes the drag in a band
+        # around the frame.
+        kwin_x11)
+            sizing_reach=3
+            KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$session_dir/wm.log" 2>&1 &
+            ;;
+        metacity) metacity --replace --sm-disable --no-composite >"$session_dir/wm.log" 2>&1 & ;;
+        mutter) mutter --x11 --replace --sm-disable >"$session_dir/wm.log" 2>&1 & ;;
         *) fail "unknown window manager" ;;
     esac
     _pids+=($!)
