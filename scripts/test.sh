@@ -49,6 +49,7 @@ step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_
 step "tests under sanitizers" sanitized
 step "fuzz" bash fuzz/run.sh
 step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
+step "start-up benchmark, one run" bash bench/startup/run.sh build-ci --runs 1
 step "package" bash scripts/check-package.sh build-ci
 step "windows resources" bash scripts/check-windows-resources.sh --self-test
 step "windows reader" bash scripts/check-windows-reader.sh
