@@ -72,6 +72,10 @@ read -r left right top bottom < <(xprop -id "$app_window" _NET_FRAME_EXTENTS \
     | sed 's/.*= //; s/,//g')
 note "frame extents left $left right $right top $top bottom $bottom"
 expect_normal "at start"
+icons=$(xprop -len 100000000 -id "$app_window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+[[ $icons == "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ]] \
+    || fail "the window's icon has ${icons:-no images}, expected 16, 32, 48, 64, 128 and 256 px"
+note "window icon: 16, 32, 48, 64, 128 and 256 px"
 drags
 note "drags left the size at 657x500"
 
