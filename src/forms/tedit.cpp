@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tedit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -77,6 +78,18 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     if (m_selectOnClick && event->button() == Qt::LeftButton) {
         m_selectOnClick = false;
         selectAll();
+    }
+}
+
+void TEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    // Qt's styles draw a read-only field like an editable one; a given must look fixed.
+    if (event->type() == QEvent::ReadOnlyChange) {
+        QPalette colours = palette();
+        const QPalette platform = QApplication::palette(this);
+        colours.setBrush(QPalette::Base, isReadOnly() ? platform.window() : platform.base());
+        setPalette(colours);
     }
 }
 

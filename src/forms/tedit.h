@@ -9,7 +9,8 @@ namespace forms {
 // A single-line edit with the two input modes the board uses and select-on-entry.
 //  - NumbersOnly refuses typed characters other than 0-9; editing keys, shortcuts, pasted
 //    text and text set by the program pass unfiltered (so no QValidator, which filters all).
-//  - ReadOnly refuses every change by the user; the field still takes focus and copies.
+//  - ReadOnly refuses every change by the user; the field still takes focus and copies, and
+//    shows the window's colour behind its text, as read-only fields do on Windows.
 //  - AutoSelect selects the whole text when the focus arrives from the keyboard, on the first
 //    left click after the focus arrived, and on Enter.
 class TEdit : public QLineEdit
@@ -32,6 +33,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool refuses(const QString &typed) const;

@@ -131,6 +131,19 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(" 7"));
     }
 
+    // A read-only field shows the window's colour behind its text; switched back, the usual one.
+    void readOnlyLooksFixed()
+    {
+        EditWindow w(Mode::ReadOnly, QStringLiteral(" 7"));
+        const QPoint inside(w.edit->width() - 6, w.edit->height() / 2);
+        const QColor window = QApplication::palette(w.edit).color(QPalette::Window);
+        const QColor base = QApplication::palette(w.edit).color(QPalette::Base);
+        QVERIFY(window != base);
+        QCOMPARE(w.edit->grab().toImage().pixelColor(inside), window);
+        w.edit->setReadOnly(false);
+        QCOMPARE(w.edit->grab().toImage().pixelColor(inside), base);
+    }
+
     // The whole text is selected on focus from the keyboard, so the first digit replaces it.
     void autoSelectOnKeyboardFocus_data()
     {
