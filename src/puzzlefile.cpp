@@ -146,42 +146,34 @@ bool hasAvx2() noexcept
 }
 #endif
 
+// The widest form the processor has.
 const char *findBreak(const char *p, const char *end) noexcept
 {
-#if defined(PUZZLE_AVX2)
-    if (hasAvx2())
-        return findBreakAvx2(p, end);
-#endif
-#if defined(PUZZLE_SSE2)
-    return findBreakSse2(p, end);
-#else
-    return findBreakBytewise(p, end);
-#endif
+    return detail::findBreak(detail::Scan::best, p, end);
 }
 
 } // namespace
 
+// Each form falls back to the next simpler one where the build or the processor lacks it.
 const char *detail::findBreak(Scan scan, const char *p, const char *end) noexcept
 {
     switch (scan) {
-    case Scan::bytewise:
-        return findBreakBytewise(p, end);
-    case Scan::sse2:
-#if defined(PUZZLE_SSE2)
-        return findBreakSse2(p, end);
-#else
-        return findBreakBytewise(p, end);
-#endif
+    case Scan::best:
     case Scan::avx2:
 #if defined(PUZZLE_AVX2)
         if (hasAvx2())
             return findBreakAvx2(p, end);
 #endif
-        return detail::findBreak(Scan::sse2, p, end);
-    case Scan::best:
+        [[fallthrough]];
+    case Scan::sse2:
+#if defined(PUZZLE_SSE2)
+        return findBreakSse2(p, end);
+#endif
+        [[fallthrough]];
+    case Scan::bytewise:
         break;
     }
-    return puzzle::findBreak(p, end);
+    return findBreakBytewise(p, end);
 }
 
 // ---------------------------------------------------------------------------------------
