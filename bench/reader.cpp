@@ -54,7 +54,7 @@ void makeFile(const fs::path &path, std::size_t firstLine)
         std::fwrite(block, 1, n, out);
         left -= n;
     }
-    const char *rest = std::strchr(puzzleText, '\n');  // "\n" and rows 2 to 9
+    const char *rest = std::strchr(puzzleText, '\n'); // "\n" and rows 2 to 9
     std::fwrite(rest, 1, std::strlen(rest), out);
     if (std::fclose(out) != 0)
         throw std::runtime_error("cannot write " + path.string());
@@ -117,7 +117,7 @@ struct BenchFiles
         makeFile(puzzle, 9);
         makeFile(line1MiB, 1 * MiB);
         makeFile(line256MiB, 256 * MiB);
-        for (const auto *p : {&puzzle, &line1MiB, &line256MiB})  // page cache warm
+        for (const auto *p : {&puzzle, &line1MiB, &line256MiB}) // page cache warm
             (void)memchrScan(*p), (void)puzzle::readPuzzleFile(*p);
     }
     BenchFiles(const BenchFiles &) = delete;
@@ -180,7 +180,7 @@ void interleavedBench(benchmark::State &state, const fs::path &path)
 {
     using clock = std::chrono::steady_clock;
     const double size = double(fs::file_size(path));
-    clock::duration readerTime{}, splitterTime{}, memchrTime{};
+    clock::duration readerTime {}, splitterTime {}, memchrTime {};
     int first = 0;
     for (auto _ : state) {
         for (int k = 0; k < 3; ++k) {
@@ -217,7 +217,10 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     // Colours only on a terminal (our own reporter does not see --benchmark_color).
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    RatioReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -240,10 +243,10 @@ public:
         std::printf("\nbytes per second against read() + memchr of the same file, same run\n"
                     "(reader = readPuzzleFile; splitter = plain open/read + RowSplitter;\n"
                     "MB = 10^6 bytes, where Google Benchmark's G/s above are 2^30 bytes):\n");
-        std::printf("%-12s %12s %12s %12s %8s %8s %12s %12s\n", "file", "reader MB/s",
-                    "splitter", "memchr", "reader", "splitter", "interleaved", "interleaved");
+        std::printf("%-12s %12s %12s %12s %8s %8s %12s %12s\n", "file", "reader MB/s", "splitter",
+            "memchr", "reader", "splitter", "interleaved", "interleaved");
         std::printf("%-12s %12s %12s %12s %8s %8s %12s %12s\n", "", "", "MB/s", "MB/s", "ratio",
-                    "ratio", "reader", "splitter");
+            "ratio", "reader", "splitter");
         for (const char *file : {"puzzle", "line-1MiB", "line-256MiB"}) {
             const double r = value(std::string("reader/") + file, "bytes_per_second");
             const double s = value(std::string("splitter/") + file, "bytes_per_second");
@@ -253,7 +256,7 @@ public:
             if (r <= 0 || s <= 0 || m <= 0)
                 continue;
             std::printf("%-12s %12.1f %12.1f %12.1f %8.3f %8.3f", file, r / 1e6, s / 1e6, m / 1e6,
-                        r / m, s / m);
+                r / m, s / m);
             if (ir > 0 && is > 0)
                 std::printf(" %12.3f %12.3f", ir, is);
             std::printf("\n");
@@ -292,14 +295,14 @@ long peakRssKiB()
 
 int rssMode()
 {
-    BenchFiles files;  // made, and read once, before the first measurement
+    BenchFiles files; // made, and read once, before the first measurement
     (void)puzzle::readPuzzleFile(files.puzzle);
     const long base = peakRssKiB();
     const puzzle::Rows rows = puzzle::readPuzzleFile(files.line256MiB);
     const long after = peakRssKiB();
     std::printf("peak RSS (VmHWM) after the nine-line puzzle:     %8ld KiB\n", base);
     std::printf("peak RSS after reading the 256 MiB first line:   %8ld KiB  (+%ld KiB)\n", after,
-                after - base);
+        after - base);
     std::printf("first row: %s\n", rows[0].c_str());
 
     // The same measurement on a reader that keeps the whole line, to show that it sees it.
@@ -308,7 +311,7 @@ int rssMode()
     std::getline(in, line);
     const long control = peakRssKiB();
     std::printf("control, std::getline of the same line:          %8ld KiB  (+%ld KiB)\n", control,
-                control - after);
+        control - after);
 
     const bool ok = base > 0 && after - base < 1024;
     std::printf("%s: growth %s 1 MiB\n", ok ? "PASS" : "FAIL", ok ? "below" : "not below");
@@ -327,18 +330,18 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     const BenchFiles files;
-    const std::pair<const char *, const fs::path *> cases[] = {
-        {"puzzle", &files.puzzle}, {"line-1MiB", &files.line1MiB}, {"line-256MiB", &files.line256MiB}};
+    const std::pair<const char *, const fs::path *> cases[] = {{"puzzle", &files.puzzle},
+        {"line-1MiB", &files.line1MiB}, {"line-256MiB", &files.line256MiB}};
     for (const auto &[name, path] : cases) {
         const fs::path p = *path;
         benchmark::RegisterBenchmark((std::string("reader/") + name).c_str(),
-                                     [p](benchmark::State &s) { readerBench(s, p); });
+            [p](benchmark::State &s) { readerBench(s, p); });
         benchmark::RegisterBenchmark((std::string("splitter/") + name).c_str(),
-                                     [p](benchmark::State &s) { splitterBench(s, p); });
+            [p](benchmark::State &s) { splitterBench(s, p); });
         benchmark::RegisterBenchmark((std::string("memchr/") + name).c_str(),
-                                     [p](benchmark::State &s) { memchrBench(s, p); });
+            [p](benchmark::State &s) { memchrBench(s, p); });
         benchmark::RegisterBenchmark((std::string("interleaved/") + name).c_str(),
-                                     [p](benchmark::State &s) { interleavedBench(s, p); });
+            [p](benchmark::State &s) { interleavedBench(s, p); });
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -23,7 +23,7 @@ namespace {
 struct Model
 {
     puzzle::Rows rows;
-    bool done = false;  // nine line breaks or a 0x1A reached
+    bool done = false; // nine line breaks or a 0x1A reached
 };
 
 // The four rules, one byte at a time, over the whole input.
@@ -34,14 +34,14 @@ Model model(std::string_view in)
     bool sub = false;
     int breaks = 0;
     for (int line = 0; line < puzzle::rowCount; ++line) {
-        std::string text;  // rule 4: at the end of the input a line is empty
-        if (!sub) {        // rule 3: after a 0x1A every line is empty
+        std::string text; // rule 4: at the end of the input a line is empty
+        if (!sub) { // rule 3: after a 0x1A every line is empty
             // rule 1: up to the first LF, CR or 0x1A, or the end
             while (pos < in.size() && in[pos] != '\n' && in[pos] != '\r' && in[pos] != '\x1A')
                 text += in[pos++];
             if (pos < in.size()) {
                 if (in[pos] == '\x1A') {
-                    sub = true;  // rule 3: never skipped
+                    sub = true; // rule 3: never skipped
                 } else {
                     ++breaks;
                     // rule 2: skip the LF or CR, and after a CR one directly following LF
@@ -50,7 +50,7 @@ Model model(std::string_view in)
                 }
             }
         }
-        m.rows[std::size_t(line)] = text.substr(0, puzzle::columnCount);  // bytes 10 on ignored
+        m.rows[std::size_t(line)] = text.substr(0, puzzle::columnCount); // bytes 10 on ignored
     }
     m.done = sub || breaks == puzzle::rowCount;
     return m;
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         while (at < in.size()) {
             std::size_t chunk = sizes[turn++ % sizes.size()];
             if (chunk == 0 && ++emptyInARow > sizes.size())
-                chunk = 1;  // all sizes 0: go on one byte at a time
+                chunk = 1; // all sizes 0: go on one byte at a time
             if (chunk != 0)
                 emptyInARow = 0;
             splitter.feed(in.substr(at, chunk));

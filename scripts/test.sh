@@ -45,6 +45,7 @@ sanitized() (
   build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DSUDOKU_BOARD_SANITIZE=ON
 )
 
+step "format" bash scripts/check-format.sh
 step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_BOARD_BENCH=ON
 step "tests under sanitizers" sanitized
 step "fuzz" bash fuzz/run.sh

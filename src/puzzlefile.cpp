@@ -58,7 +58,7 @@ const char *findBreakSse2(const char *p, const char *end) noexcept
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         return _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, bit4), sub), _mm_cmpeq_epi8(v, cr));
     };
-    if (end - p >= 16) {  // one unaligned vector, then on from a 16-byte boundary
+    if (end - p >= 16) { // one unaligned vector, then on from a 16-byte boundary
         if (const int mask = _mm_movemask_epi8(match(p)); mask != 0)
             return p + std::countr_zero(unsigned(mask));
         p += 16 - (reinterpret_cast<std::uintptr_t>(p) & 15);
@@ -67,9 +67,9 @@ const char *findBreakSse2(const char *p, const char *end) noexcept
         const __m128i m0 = match(p), m1 = match(p + 16), m2 = match(p + 32), m3 = match(p + 48);
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) != 0) {
             const std::uint64_t mask = std::uint64_t(std::uint16_t(_mm_movemask_epi8(m0)))
-                                       | std::uint64_t(std::uint16_t(_mm_movemask_epi8(m1))) << 16
-                                       | std::uint64_t(std::uint16_t(_mm_movemask_epi8(m2))) << 32
-                                       | std::uint64_t(std::uint16_t(_mm_movemask_epi8(m3))) << 48;
+                | std::uint64_t(std::uint16_t(_mm_movemask_epi8(m1))) << 16
+                | std::uint64_t(std::uint16_t(_mm_movemask_epi8(m2))) << 32
+                | std::uint64_t(std::uint16_t(_mm_movemask_epi8(m3))) << 48;
             return p + std::countr_zero(mask);
         }
         p += 64;
@@ -92,9 +92,9 @@ const char *findBreakSse2(const char *p, const char *end) noexcept
 // slower, but still right.
 __attribute__((target("avx2"))) inline __m256i breaksAvx2(__m256i v) noexcept
 {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x10)),
-                                             _mm256_set1_epi8(SUB)),
-                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8(CR)));
+    return _mm256_or_si256(
+        _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x10)), _mm256_set1_epi8(SUB)),
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(CR)));
 }
 
 __attribute__((target("avx2"))) inline __m256i load(const char *at) noexcept
@@ -114,15 +114,16 @@ __attribute__((target("avx2"))) const char *findBreakAvx2(const char *p, const c
     while (end - p >= 128) {
         const __m256i v0 = load(p), v1 = load(p + 32), v2 = load(p + 64), v3 = load(p + 96);
         const __m256i least = _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3));
-        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(0x1F)), least);
+        const __m256i control
+            = _mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(0x1F)), least);
         if (!_mm256_testz_si256(control, control)) {
-            const std::uint64_t low =
-                std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v0))))
+            const std::uint64_t low
+                = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v0))))
                 | std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v1)))) << 32;
             if (low != 0)
                 return p + std::countr_zero(low);
-            const std::uint64_t high =
-                std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v2))))
+            const std::uint64_t high
+                = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v2))))
                 | std::uint64_t(std::uint32_t(_mm256_movemask_epi8(breaksAvx2(v3)))) << 32;
             if (high != 0)
                 return p + 64 + std::countr_zero(high);
@@ -185,7 +186,7 @@ void RowSplitter::feed(std::string_view bytes)
     const char *const end = p + bytes.size();
     if (p == end || done())
         return;
-    if (m_skipLf) {  // the CR of a CR LF ended the last chunk
+    if (m_skipLf) { // the CR of a CR LF ended the last chunk
         m_skipLf = false;
         if (*p == LF)
             ++p;
@@ -195,16 +196,16 @@ void RowSplitter::feed(std::string_view bytes)
         // Rule 1: the row takes the line's bytes up to the first break, at most nine of them
         while (row.size() < std::size_t(columnCount) && p != end && !isBreak(*p))
             row.push_back(*p++);
-        if (p != end && !isBreak(*p))  // nine kept: the rest of the line streams by unseen
+        if (p != end && !isBreak(*p)) // nine kept: the rest of the line streams by unseen
             p = findBreak(p, end);
         if (p == end)
-            return;  // the line goes on in the next chunk, or ends at the end of input (rule 4)
+            return; // the line goes on in the next chunk, or ends at the end of input (rule 4)
         const char brk = *p++;
-        if (brk == SUB) {  // rule 3: never skipped; this line and all later ones end here
+        if (brk == SUB) { // rule 3: never skipped; this line and all later ones end here
             m_subSeen = true;
             return;
         }
-        ++m_line;  // rule 2: LF, CR or CR LF ends the line
+        ++m_line; // rule 2: LF, CR or CR LF ends the line
         if (brk == CR) {
             if (p == end)
                 m_skipLf = !done();
@@ -227,8 +228,7 @@ void requireFullRows(const Rows &rows)
         const std::size_t n = rows[i].size();
         if (n < std::size_t(columnCount))
             throw FileError("Row " + std::to_string(i + 1) + " has " + std::to_string(n)
-                            + (n == 1 ? " square" : " squares") + " instead of "
-                            + std::to_string(columnCount));
+                + (n == 1 ? " square" : " squares") + " instead of " + std::to_string(columnCount));
     }
 }
 
@@ -245,17 +245,17 @@ std::string systemMessage(DWORD error)
 {
     char *text = nullptr;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                        | FORMAT_MESSAGE_IGNORE_INSERTS;
+        | FORMAT_MESSAGE_IGNORE_INSERTS;
     DWORD n = FormatMessageA(flags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                             reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        reinterpret_cast<LPSTR>(&text), 0, nullptr);
     if (n == 0)
         n = FormatMessageA(flags, nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string message = n != 0 ? std::string(text, n) : std::string();
     if (text != nullptr)
         LocalFree(text);
     while (!message.empty()
-           && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'
-               || message.back() == ' '))
+        && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'
+            || message.back() == ' '))
         message.pop_back();
     if (message.empty())
         message = "System error " + std::to_string(error);
@@ -265,13 +265,13 @@ std::string systemMessage(DWORD error)
 std::string openErrorMessageOf(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND:       // 2
-    case ERROR_PATH_NOT_FOUND:       // 3
+    case ERROR_FILE_NOT_FOUND: // 2
+    case ERROR_PATH_NOT_FOUND: // 3
         return "File not found";
-    case ERROR_ACCESS_DENIED:        // 5, also a folder (no FILE_FLAG_BACKUP_SEMANTICS)
-    case ERROR_SHARING_VIOLATION:    // 32: another program holds the file open for writing
+    case ERROR_ACCESS_DENIED: // 5, also a folder (no FILE_FLAG_BACKUP_SEMANTICS)
+    case ERROR_SHARING_VIOLATION: // 32: another program holds the file open for writing
         return "Access denied";
-    case ERROR_TOO_MANY_OPEN_FILES:  // 4
+    case ERROR_TOO_MANY_OPEN_FILES: // 4
         return "Too many open files";
     default:
         return systemMessage(error);
@@ -286,7 +286,7 @@ class InputFile
 public:
     explicit InputFile(const std::filesystem::path &path)
         : m_handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr))
+            FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         if (m_handle == INVALID_HANDLE_VALUE)
             throw FileError(openErrorMessageOf(GetLastError()));
@@ -340,7 +340,7 @@ std::string openErrorMessageOf(int error)
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:  // a path through something that is not a folder: no such file there
+    case ENOTDIR: // a path through something that is not a folder: no such file there
         return "File not found";
     case EACCES:
     case EPERM:
@@ -400,7 +400,7 @@ public:
     {
         if (m_fd < 0)
             return;
-        ::close(m_fd);  // read only: nothing to flush; not retried on EINTR (Linux closes anyway)
+        ::close(m_fd); // read only: nothing to flush; not retried on EINTR (Linux closes anyway)
         m_fd = -1;
     }
 
@@ -414,7 +414,9 @@ private:
     // A folder, a FIFO, a socket or a device: reading it could block or never end.
     void requireRegularFile()
     {
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::fstat(m_fd, &status) != 0)
             fail(systemMessage(errno));
         if (!S_ISREG(status.st_mode))
@@ -452,14 +454,14 @@ private:
             return true;
         const int error = errno;
         switch (error) {
-        case EAGAIN:  // a program (this one included) holds the file open for writing
+        case EAGAIN: // a program (this one included) holds the file open for writing
             fail("Access denied");
-        case EACCES:      // not our file and no CAP_LEASE
+        case EACCES: // not our file and no CAP_LEASE
         case EPERM:
-        case EINVAL:      // not a regular file, leases disabled, or none on this file system
+        case EINVAL: // not a regular file, leases disabled, or none on this file system
         case ENOSYS:
-        case EOPNOTSUPP:  // none on this file system (e.g. some network ones)
-            return false;  // read without the check
+        case EOPNOTSUPP: // none on this file system (e.g. some network ones)
+            return false; // read without the check
         default:
             requireRegularFile();
             fail(systemMessage(error));
@@ -493,10 +495,10 @@ Rows readPuzzleFile(const std::filesystem::path &path)
     while (!splitter.done()) {
         const std::size_t got = file.read(buffer, sizeof buffer);
         if (got == 0)
-            break;  // end of file: the lines not reached are empty (rule 4)
+            break; // end of file: the lines not reached are empty (rule 4)
         splitter.feed(std::string_view(buffer, got));
     }
-    file.close();  // released as soon as the nine lines are read
+    file.close(); // released as soon as the nine lines are read
     return splitter.finish();
 }
 

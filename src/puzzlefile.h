@@ -71,9 +71,9 @@ public:
 
 private:
     Rows m_rows;
-    int m_line = 0;          // index of the line being read, rowCount when nine are complete
-    bool m_subSeen = false;  // a 0x1A ended the readable text
-    bool m_skipLf = false;   // the last byte fed was a CR that ended a line: skip one LF
+    int m_line = 0; // index of the line being read, rowCount when nine are complete
+    bool m_subSeen = false; // a 0x1A ended the readable text
+    bool m_skipLf = false; // the last byte fed was a CR that ended a line: skip one LF
 };
 
 namespace detail {

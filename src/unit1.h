@@ -27,7 +27,7 @@ public:
     void Button1Click();
 
 private:
-    std::array<forms::TEdit *, board::cellCount> m_cells{};
+    std::array<forms::TEdit *, board::cellCount> m_cells {};
 };
 
 extern TForm1 *Form1;

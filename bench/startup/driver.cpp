@@ -34,19 +34,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Program {
+struct Program
+{
     std::string name;
     std::string path;
     std::vector<double> mapMs;
     std::vector<double> rssMiB;
 };
 
-struct Sample {
+struct Sample
+{
     double mapMs = 0;
     double rssMiB = 0;
 };
 
-struct EventDeleter {
+struct EventDeleter
+{
     void operator()(void *p) const { std::free(p); }
 };
 using EventPtr = std::unique_ptr<xcb_generic_event_t, EventDeleter>;
@@ -98,8 +101,7 @@ public:
 
     void drain()
     {
-        while (EventPtr e{xcb_poll_for_event(m_conn)}) {
-        }
+        while (EventPtr e {xcb_poll_for_event(m_conn)}) { }
     }
 
     bool broken() { return xcb_connection_has_error(m_conn) != 0; }
@@ -108,7 +110,7 @@ public:
     // Sets gotEvent when any event was queued.
     std::optional<xcb_window_t> nextMappedWindow(bool &gotEvent)
     {
-        EventPtr e{xcb_poll_for_event(m_conn)};
+        EventPtr e {xcb_poll_for_event(m_conn)};
         gotEvent = e != nullptr;
         if (!e || (e->response_type & 0x7f) != XCB_MAP_NOTIFY)
             return std::nullopt;
@@ -130,15 +132,15 @@ public:
 
     void requestClose(xcb_window_t window)
     {
-        xcb_client_message_event_t message{};
+        xcb_client_message_event_t message {};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
         message.type = m_protocols;
         message.data.data32[0] = m_deleteWindow;
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_conn, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&message));
+        xcb_send_event(
+            m_conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
         xcb_flush(m_conn);
     }
 
@@ -163,7 +165,7 @@ double msSince(Clock::time_point start)
 // Waits for the child to end, at most timeoutMs; true when it ended and rusage is filled.
 bool reap(pid_t pid, int pidfd, int timeoutMs, rusage &usage, int &status)
 {
-    pollfd p{pidfd, POLLIN, 0};
+    pollfd p {pidfd, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0)
         return false;
     return wait4(pid, &status, 0, &usage) == pid;
@@ -217,20 +219,20 @@ Sample runOnce(Display &display, const Program &program, int settleMs, int timeo
             int status = 0;
             waitpid(pid, &status, 0);
             fail(program.name + ": ended before it mapped a window (status "
-                 + std::to_string(status) + ")");
+                + std::to_string(status) + ")");
         }
     }
 
     // Let it paint; the memory it needs for that counts.
     usleep(static_cast<useconds_t>(settleMs) * 1000);
     display.requestClose(*window);
-    rusage usage{};
+    rusage usage {};
     int status = 0;
     if (!reap(pid, pidfd, timeoutMs, usage, status)) {
         kill(pid, SIGKILL);
         wait4(pid, &status, 0, &usage);
-        std::fprintf(stderr, "startup-driver: %s did not close when asked; killed\n",
-                     program.name.c_str());
+        std::fprintf(
+            stderr, "startup-driver: %s did not close when asked; killed\n", program.name.c_str());
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fail(program.name + ": ended with status " + std::to_string(status));
     }
@@ -294,15 +296,14 @@ int main(int argc, char *argv[])
     const Program &base = programs.front();
     const double baseMap = median(base.mapMs);
     const double baseRss = median(base.rssMiB);
-    std::printf("%d runs each, interleaved; medians; ratios against %s\n", runs,
-                base.name.c_str());
-    std::printf("%-16s %12s %8s %14s %8s\n", "program", "map (ms)", "ratio", "peak RSS (MiB)",
-                "ratio");
+    std::printf("%d runs each, interleaved; medians; ratios against %s\n", runs, base.name.c_str());
+    std::printf(
+        "%-16s %12s %8s %14s %8s\n", "program", "map (ms)", "ratio", "peak RSS (MiB)", "ratio");
     for (const Program &p : programs) {
         const double map = median(p.mapMs);
         const double rss = median(p.rssMiB);
         std::printf("%-16s %12.1f %8.2f %14.1f %8.2f\n", p.name.c_str(), map, map / baseMap, rss,
-                    rss / baseRss);
+            rss / baseRss);
     }
     return 0;
 }

@@ -46,8 +46,8 @@ void selectRegularFaces()
     FcConfig *config = FcConfigCreate();
     if (!config)
         return;
-    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(regularFacesConfig),
-                                        FcTrue)
+    if (!FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8 *>(regularFacesConfig), FcTrue)
         || !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
         // Fontconfig then loads the system's configuration as usual.
         FcConfigDestroy(config);

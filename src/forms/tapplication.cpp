@@ -73,8 +73,8 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
                 break;
             }
         }
-        std::fprintf(stderr, "%s: cannot start the window system: %s\n",
-                     qPrintable(g_programName), qPrintable(reason));
+        std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(g_programName),
+            qPrintable(reason));
         std::fflush(stderr);
         std::_Exit(startupFailureExitCode);
     }
@@ -167,9 +167,9 @@ void TApplication::HandleException(std::exception_ptr error)
     QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm : nullptr;
     // The title is set here, not left to Qt, which would fall back to its display name.
     QMessageBox report(QMessageBox::Critical, Title(),
-                       withFullStop(messageOf(error))
-                           + QStringLiteral("\n\nChoose OK to go on, or Abort to end the program."),
-                       QMessageBox::Ok | QMessageBox::Abort, parent);
+        withFullStop(messageOf(error))
+            + QStringLiteral("\n\nChoose OK to go on, or Abort to end the program."),
+        QMessageBox::Ok | QMessageBox::Abort, parent);
     report.setObjectName(QStringLiteral("errorReport"));
     report.setDefaultButton(QMessageBox::Ok);
     report.setEscapeButton(QMessageBox::Ok);
@@ -196,7 +196,7 @@ int runProgram(int argc, char **argv, void (*body)())
     } catch (...) {
         if (!QCoreApplication::instance()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(application.Title()),
-                         qPrintable(messageOf(std::current_exception())));
+                qPrintable(messageOf(std::current_exception())));
             return startupFailureExitCode;
         }
         application.HandleException(std::current_exception());

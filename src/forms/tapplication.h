@@ -36,8 +36,7 @@ void loadFormLayout(TForm &form, const char *className);
 
 // Creates a window of class T from its layout description, as CreateForm does, but owned by
 // the caller.
-template <class T>
-std::unique_ptr<T> newForm()
+template <class T> std::unique_ptr<T> newForm()
 {
     auto form = std::make_unique<T>();
     loadFormLayout(*form, T::staticMetaObject.className());
@@ -59,8 +58,7 @@ public:
 
     // Creates a window of class T from its layout description and stores it in reference;
     // the first window created becomes the main window.
-    template <class T>
-    void CreateForm(T *&reference);
+    template <class T> void CreateForm(T *&reference);
 
     // Shows the main window and processes events until it is closed or Terminate() is called.
     void Run();
@@ -87,8 +85,7 @@ private:
 
 extern TApplication *Application;
 
-template <class T>
-void TApplication::CreateForm(T *&reference)
+template <class T> void TApplication::CreateForm(T *&reference)
 {
     auto form = newForm<T>();
     reference = form.get();

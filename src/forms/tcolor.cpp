@@ -22,10 +22,13 @@ struct SystemColor
     QRgb fallback; // Windows' default shade, for desktops without this colour
 };
 
-constexpr std::array systemColors{
-    SystemColor{cl3DDkShadow, 21, 0x696969},   SystemColor{clWindowFrame, 6, 0x646464},
-    SystemColor{clBtnHighlight, 20, 0xffffff}, SystemColor{clBtnShadow, 16, 0xa0a0a0},
-    SystemColor{clBtnFace, 15, 0xf0f0f0},      SystemColor{clBtnText, 18, 0x000000},
+constexpr std::array systemColors {
+    SystemColor {cl3DDkShadow, 21, 0x696969},
+    SystemColor {clWindowFrame, 6, 0x646464},
+    SystemColor {clBtnHighlight, 20, 0xffffff},
+    SystemColor {clBtnShadow, 16, 0xa0a0a0},
+    SystemColor {clBtnFace, 15, 0xf0f0f0},
+    SystemColor {clBtnText, 18, 0x000000},
 };
 
 } // namespace

@@ -40,9 +40,8 @@ void answerReportWhenShown()
             return;
         timer->stop();
         std::printf("title=%s\nicon=%d\ntext=%s\nbuttons=%d\ndefault=%d\n",
-                    qPrintable(report->windowTitle()), int(report->icon()),
-                    qPrintable(report->text()), int(report->standardButtons()),
-                    int(report->standardButton(report->defaultButton())));
+            qPrintable(report->windowTitle()), int(report->icon()), qPrintable(report->text()),
+            int(report->standardButtons()), int(report->standardButton(report->defaultButton())));
         std::fflush(stdout);
         if (std::strcmp(g_answer, "abort") == 0)
             report->button(QMessageBox::Abort)->click();

@@ -22,7 +22,7 @@ struct ProbeResult
 };
 
 ProbeResult runProcess(const QString &program, const QStringList &arguments,
-                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QTemporaryDir cwd; // no zadani.txt in it
     QProcess process;
@@ -33,11 +33,13 @@ ProbeResult runProcess(const QString &program, const QStringList &arguments,
     process.start();
     if (!process.waitForFinished(30000))
         process.kill();
-    return {process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), process.exitStatus(),
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError())};
 }
 
-const QString reportChoices = QStringLiteral("\n\nChoose OK to go on, or Abort to end the program.");
+const QString reportChoices
+    = QStringLiteral("\n\nChoose OK to go on, or Abort to end the program.");
 
 } // namespace
 
@@ -50,12 +52,18 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no stop") << "File not found" << "File not found.";
-        QTest::newRow("has stop") << "Access denied." << "Access denied.";
-        QTest::newRow("ellipsis") << "Wait..." << "Wait...";
-        QTest::newRow("other punctuation") << "Really?" << "Really?.";
-        QTest::newRow("stop before space") << "End. " << "End. .";
-        QTest::newRow("empty") << "" << ".";
+        QTest::newRow("no stop") << "File not found"
+                                 << "File not found.";
+        QTest::newRow("has stop") << "Access denied."
+                                  << "Access denied.";
+        QTest::newRow("ellipsis") << "Wait..."
+                                  << "Wait...";
+        QTest::newRow("other punctuation") << "Really?"
+                                           << "Really?.";
+        QTest::newRow("stop before space") << "End. "
+                                           << "End. .";
+        QTest::newRow("empty") << ""
+                               << ".";
     }
 
     void fullStopAppendedOnce()
@@ -119,7 +127,8 @@ private slots:
         try {
             forms::newForm<forms::TForm>();
         } catch (const forms::EResNotFound &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("forms::TForm has no layout description"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                QStringLiteral("forms::TForm has no layout description"));
         }
         forms::RequireDerivedFormResource = false;
         QVERIFY(forms::newForm<forms::TForm>());
@@ -131,18 +140,18 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("reportText");
-    
-        QTest::newRow("window closed") << QStringList{"close", "ok"} << 0 << "";
+
+        QTest::newRow("window closed") << QStringList {"close", "ok"} << 0 << "";
         QTest::newRow("missing puzzle, ok goes on")
-            << QStringList{"load", "ok"} << 0 << "File not found.";
+            << QStringList {"load", "ok"} << 0 << "File not found.";
         QTest::newRow("missing puzzle, escape goes on")
-            << QStringList{"load", "escape"} << 0 << "File not found.";
+            << QStringList {"load", "escape"} << 0 << "File not found.";
         QTest::newRow("missing puzzle, abort ends with 0")
-            << QStringList{"load", "abort"} << 0 << "File not found.";
+            << QStringList {"load", "abort"} << 0 << "File not found.";
         QTest::newRow("failed creation ends with 217")
-            << QStringList{"bare-form", "ok"} << 217 << "TBareForm has no layout description.";
+            << QStringList {"bare-form", "ok"} << 217 << "TBareForm has no layout description.";
         QTest::newRow("failed creation, abort ends with 0")
-            << QStringList{"bare-form", "abort"} << 0 << "TBareForm has no layout description.";
+            << QStringList {"bare-form", "abort"} << 0 << "TBareForm has no layout description.";
     }
 
     void entrySequence()
@@ -159,7 +168,8 @@ private slots:
         }
         QVERIFY2(result.out.contains("title=startup_probe\n"), qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("icon=%1\n").arg(int(QMessageBox::Critical))));
-        QVERIFY2(result.out.contains("text=" + reportText + reportChoices + "\n"), qPrintable(result.out));
+        QVERIFY2(result.out.contains("text=" + reportText + reportChoices + "\n"),
+            qPrintable(result.out));
         QVERIFY(result.out.contains(QStringLiteral("default=%1\n").arg(int(QMessageBox::Ok))));
         QCOMPARE(result.out.contains("after-report=\n"), arguments.first() == "load");
     }
@@ -175,7 +185,7 @@ private slots:
         QCOMPARE(result.exitCode, 217);
         QCOMPARE(result.err.count(u'\n'), 1);
         QVERIFY2(result.err.startsWith("sudoku-board: cannot start the window system: "),
-                 qPrintable(result.err));
+            qPrintable(result.err));
     }
 };
 

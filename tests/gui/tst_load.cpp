@@ -73,7 +73,7 @@ QByteArray rows(std::initializer_list<const char *> lines, const char *lineBreak
 
 const QByteArray allOpen = QByteArray(".........\r\n").repeated(9);
 
-const CellState openCell{QStringLiteral(" "), false, true};
+const CellState openCell {QStringLiteral(" "), false, true};
 
 CellState givenCell(QChar shown)
 {
@@ -93,8 +93,7 @@ private slots:
         Board b;
         // Row r holds digit r in column r and the column's digit in column 10 - r.
         const QByteArray puzzle = rows({"1.......1", ".2.....2.", "..3...3..", "...4.4...",
-                                        "....5....", "...6.4...", "..7...3..", ".8.....2.",
-                                        "9.......1"});
+            "....5....", "...6.4...", "..7...3..", ".8.....2.", "9.......1"});
         b.writePuzzle(puzzle);
         b.pressLoad();
         for (int r = 1; r <= 9; ++r) {
@@ -102,7 +101,8 @@ private slots:
                 const char square = puzzle.at((r - 1) * 11 + c - 1);
                 const CellState expected = square == '.' ? openCell : givenCell(QChar(square));
                 const forms::TEdit *edit = b.cell(r, c);
-                QCOMPARE((CellState{edit->text(), edit->isReadOnly(), edit->numbersOnly()}), expected);
+                QCOMPARE(
+                    (CellState {edit->text(), edit->isReadOnly(), edit->numbersOnly()}), expected);
             }
         }
         QCOMPARE(ARR[4], std::string("....5...."));
@@ -141,7 +141,7 @@ private slots:
     {
         Board b;
         b.writePuzzle(rows({"12.......", ".........", ".........", ".........", ".........",
-                            ".........", ".........", ".........", "........."}));
+            ".........", ".........", ".........", "........."}));
         b.pressLoad();
         b.cell(1, 3)->setText(QStringLiteral("7"));
         b.pressLoad();
@@ -149,13 +149,14 @@ private slots:
         QCOMPARE(b.cell(1, 1)->text(), QStringLiteral(" 1"));
 
         b.writePuzzle(rows({".23......", ".........", ".........", ".........", ".........",
-                            ".........", ".........", ".........", "........."}));
+            ".........", ".........", ".........", "........."}));
         b.pressLoad();
         const forms::TEdit *wasGiven = b.cell(1, 1);
-        QCOMPARE((CellState{wasGiven->text(), wasGiven->isReadOnly(), wasGiven->numbersOnly()}), openCell);
+        QCOMPARE((CellState {wasGiven->text(), wasGiven->isReadOnly(), wasGiven->numbersOnly()}),
+            openCell);
         const forms::TEdit *wasOpen = b.cell(1, 3);
-        QCOMPARE((CellState{wasOpen->text(), wasOpen->isReadOnly(), wasOpen->numbersOnly()}),
-                 givenCell(u'3'));
+        QCOMPARE((CellState {wasOpen->text(), wasOpen->isReadOnly(), wasOpen->numbersOnly()}),
+            givenCell(u'3'));
     }
 
     // A cell that was a given takes typed digits once it is open again.
@@ -183,8 +184,8 @@ private slots:
         QTest::newRow("empty file") << QByteArray("") << "Row 1 has 0 squares instead of 9";
         QTest::newRow("short row") << rows({".........", ".........", "1234"}) + allOpen
                                    << "Row 3 has 4 squares instead of 9";
-        QTest::newRow("eight lines") << QByteArray(".........\n").repeated(8)
-                                     << "Row 9 has 0 squares instead of 9";
+        QTest::newRow("eight lines")
+            << QByteArray(".........\n").repeated(8) << "Row 9 has 0 squares instead of 9";
         QTest::newRow("ctrl-z in row 2") << QByteArray(".........\n....\x1a....\n") + allOpen
                                          << "Row 2 has 4 squares instead of 9";
     }
@@ -195,7 +196,7 @@ private slots:
         QFETCH(QString, message);
         Board b;
         b.writePuzzle(rows({"5........", ".........", ".........", ".........", ".........",
-                            ".........", ".........", ".........", "........9"}));
+            ".........", ".........", ".........", "........9"}));
         b.pressLoad();
         b.cell(5, 5)->setText(QStringLiteral("3"));
         const auto before = b.state();
@@ -228,7 +229,8 @@ private slots:
 #ifdef Q_OS_LINUX
         Board b;
         b.writePuzzle(allOpen);
-        const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
+        const auto openFiles
+            = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
         const auto before = openFiles();
         for (int i = 0; i < 5; ++i)
             b.pressLoad();

@@ -61,12 +61,17 @@ private slots:
         editing.addKeyClick(Qt::Key_Delete);
 
         QTest::newRow("plain takes anything") << Mode::Plain << "" << letterAndDigit << "a1";
-        QTest::newRow("digits only refuses a letter") << Mode::NumbersOnly << "" << letterAndDigit << "1";
-        QTest::newRow("digits only refuses space and signs") << Mode::NumbersOnly << "" << spaceAndSign << "";
+        QTest::newRow("digits only refuses a letter")
+            << Mode::NumbersOnly << "" << letterAndDigit << "1";
+        QTest::newRow("digits only refuses space and signs")
+            << Mode::NumbersOnly << "" << spaceAndSign << "";
         QTest::newRow("digits only takes digits") << Mode::NumbersOnly << "" << digits << "12";
-        QTest::newRow("digits only keeps editing keys") << Mode::NumbersOnly << "1234" << editing << "23";
-        QTest::newRow("read-only refuses typing") << Mode::ReadOnly << " 7" << letterAndDigit << " 7";
-        QTest::newRow("read-only refuses editing keys") << Mode::ReadOnly << " 7" << editing << " 7";
+        QTest::newRow("digits only keeps editing keys")
+            << Mode::NumbersOnly << "1234" << editing << "23";
+        QTest::newRow("read-only refuses typing")
+            << Mode::ReadOnly << " 7" << letterAndDigit << " 7";
+        QTest::newRow("read-only refuses editing keys")
+            << Mode::ReadOnly << " 7" << editing << " 7";
     }
 
     void typing()

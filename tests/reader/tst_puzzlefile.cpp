@@ -15,8 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,8 +111,8 @@ public:
     {
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path candidate = fs::temp_directory_path()
-                                       / ("sudoku-board-reader-" + std::to_string(random()));
+            const fs::path candidate
+                = fs::temp_directory_path() / ("sudoku-board-reader-" + std::to_string(random()));
             std::error_code error;
             if (fs::create_directory(candidate, error)) {
                 path_ = candidate;
@@ -176,53 +176,66 @@ struct Fixture
 std::vector<Fixture> fixtures()
 {
     using namespace std::string_literals;
-    const std::string longLine = "123456789" + std::string(291, 'x');  // 300 bytes
+    const std::string longLine = "123456789" + std::string(291, 'x'); // 300 bytes
     return {
         {"LineFeed", joined("\n"), puzzleRows, true},
         {"CarriageReturnLineFeed", joined("\r\n"), puzzleRows, true},
         {"LoneCarriageReturn", joined("\r"), puzzleRows, true},
         {"MixedBreaks",
-         R1 + "\r\n" + R2 + "\n" + R3 + "\r" + R4 + "\r\n" + R5 + "\r" + R6 + "\n" + R7 + "\n" + R8
-             + "\r" + R9 + "\r\n",
-         puzzleRows, true},
+            R1 + "\r\n" + R2 + "\n" + R3 + "\r" + R4 + "\r\n" + R5 + "\r" + R6 + "\n" + R7 + "\n"
+                + R8 + "\r" + R9 + "\r\n",
+            puzzleRows, true},
         {"LineFeedCarriageReturnIsTwoBreaks", R1 + "\n\r" + R2 + "\n" + R3 + "\n\r" + R4,
-         makeRows({R1, "", R2, R3, "", R4}), false},
-        {"CarriageReturnCarriageReturnLineFeed", R1 + "\r\r\n" + R2,
-         makeRows({R1, "", R2}), false},
-        {"TwoLineFeedsAfterCarriageReturn", R1 + "\r\n\n" + R2,
-         makeRows({R1, "", R2}), false},
-        {"SubInsideFifthLine", R1 + "\n" + R2 + "\n" + R3 + "\n" + R4 + "\n" + "4..8" + "\x1A" + ".3..1\n" + R6 + "\n",
-         makeRows({R1, R2, R3, R4, "4..8"}), true},
+            makeRows({R1, "", R2, R3, "", R4}), false},
+        {"CarriageReturnCarriageReturnLineFeed", R1 + "\r\r\n" + R2, makeRows({R1, "", R2}), false},
+        {"TwoLineFeedsAfterCarriageReturn", R1 + "\r\n\n" + R2, makeRows({R1, "", R2}), false},
+        {"SubInsideFifthLine",
+            R1 + "\n" + R2 + "\n" + R3 + "\n" + R4 + "\n" + "4..8" + "\x1A" + ".3..1\n" + R6 + "\n",
+            makeRows({R1, R2, R3, R4, "4..8"}), true},
         {"SubInsideNinthLine", joined("\n", false).substr(0, 8 * 10 + 4) + "\x1A" + "9\n",
-         makeRows({R1, R2, R3, R4, R5, R6, R7, R8, R9.substr(0, 4)}), true},
-        {"SubRightAfterNinthLineText", joined("\n", false) + "\x1A" + "junk\n",
-         puzzleRows, true},
+            makeRows({R1, R2, R3, R4, R5, R6, R7, R8, R9.substr(0, 4)}), true},
+        {"SubRightAfterNinthLineText", joined("\n", false) + "\x1A" + "junk\n", puzzleRows, true},
         {"SubAfterNinthLineBreak", joined("\n") + "\x1A" + "junk\n", puzzleRows, true},
         {"SubAfterNinthCarriageReturn", joined("\r") + "\x1A", puzzleRows, true},
-        {"SubFirstByte", "\x1A"s + joined("\n"), Rows{}, true},
+        {"SubFirstByte", "\x1A"s + joined("\n"), Rows {}, true},
         {"SubAfterCarriageReturn", R1 + "\r\x1A\n" + R2, makeRows({R1}), true},
         {"SubAtStartOfLine", R1 + "\n" + R2 + "\n\x1A" + R3, makeRows({R1, R2}), true},
-        {"Utf8ByteOrderMark", "\xEF\xBB\xBF" "534678\n" + R2 + "\n",
-         makeRows({"\xEF\xBB\xBF" "534678", R2}), false},
+        {"Utf8ByteOrderMark",
+            "\xEF\xBB\xBF"
+            "534678\n"
+                + R2 + "\n",
+            makeRows({"\xEF\xBB\xBF"
+                      "534678",
+                R2}),
+            false},
         {"Utf8ByteOrderMarkAlone", "\xEF\xBB\xBF", makeRows({"\xEF\xBB\xBF"}), false},
         {"LineOf300Bytes", longLine + "\n" + R2 + "\r\n", makeRows({"123456789", R2}), false},
-        {"LongLineThenCarriageReturnLineFeed", "1234567890abc\r\n" + R2, makeRows({"123456789", R2}), false},
+        {"LongLineThenCarriageReturnLineFeed", "1234567890abc\r\n" + R2,
+            makeRows({"123456789", R2}), false},
         {"LongLineWithSubAfterNinthByte", "1234567890\x1A" + R2, makeRows({"123456789"}), true},
-        {"LinesAfterTheNinth", joined("\n") + "999999999\n" + "888888888\r\n\x1A", puzzleRows, true},
+        {"LinesAfterTheNinth", joined("\n") + "999999999\n" + "888888888\r\n\x1A", puzzleRows,
+            true},
         {"LinesAfterTheNinthCrLf", joined("\r\n") + "999999999\r\n", puzzleRows, true},
         {"LastLineWithoutBreak", joined("\n", false), puzzleRows, false},
         {"LastLineWithoutBreakCr", joined("\r", false), puzzleRows, false},
-        {"ShortRows", "12345\n\n1234567\r\n123456789", makeRows({"12345", "", "1234567", "123456789"}), false},
+        {"ShortRows", "12345\n\n1234567\r\n123456789",
+            makeRows({"12345", "", "1234567", "123456789"}), false},
         {"FewerThanNineLines", R1 + "\n" + R2 + "\n", makeRows({R1, R2}), false},
-        {"EmptyFile", "", Rows{}, false},
-        {"OnlyLineFeed", "\n", Rows{}, false},
-        {"OnlyCarriageReturn", "\r", Rows{}, false},
-        {"NineEmptyLines", "\n\n\n\n\n\n\n\n\n", Rows{}, true},
-        {"NineEmptyCrLfLines", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n9", Rows{}, true},
-        {"ControlAndHighBytesPassUnchanged", "\t0a \x01\xE8\xFF\x7F" "1\n" + R2,
-         makeRows({"\t0a \x01\xE8\xFF\x7F" "1", R2}), false},
+        {"EmptyFile", "", Rows {}, false},
+        {"OnlyLineFeed", "\n", Rows {}, false},
+        {"OnlyCarriageReturn", "\r", Rows {}, false},
+        {"NineEmptyLines", "\n\n\n\n\n\n\n\n\n", Rows {}, true},
+        {"NineEmptyCrLfLines", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n9", Rows {}, true},
+        {"ControlAndHighBytesPassUnchanged",
+            "\t0a \x01\xE8\xFF\x7F"
+            "1\n"
+                + R2,
+            makeRows({"\t0a \x01\xE8\xFF\x7F"
+                      "1",
+                R2}),
+            false},
         {"NulBytes", std::string(9, '\0') + "\n" + std::string(12, '\0'),
-         makeRows({std::string(9, '\0'), std::string(9, '\0')}), false},
+            makeRows({std::string(9, '\0'), std::string(9, '\0')}), false},
     };
 }
 
@@ -269,7 +282,7 @@ TEST_P(Lines, ReadPuzzleFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Lines, testing::ValuesIn(fixtures()),
-                         [](const testing::TestParamInfo<Fixture> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<Fixture> &info) { return info.param.name; });
 
 TEST(RowSplitter, IgnoresBytesAfterDone)
 {
@@ -295,7 +308,7 @@ TEST(RowSplitter, NinthCarriageReturnAtChunkEndIsDone)
 TEST(RowSplitter, FinishWithoutInput)
 {
     puzzle::RowSplitter splitter;
-    EXPECT_EQ(printable(splitter.finish()), printable(Rows{}));
+    EXPECT_EQ(printable(splitter.finish()), printable(Rows {}));
 }
 
 // The scan for the end of a long line, in each of its forms (the processor's widest is what
@@ -306,7 +319,7 @@ TEST(FindBreak, EveryFormFindsTheFirstBreak)
 {
     using puzzle::detail::Scan;
     const unsigned char nearBreaks[] = {'x', 0x1D, 0x0B, 0x1B, 0x2A, 0x8A, 0x9A, 0xFA, 0x3A, 0x09,
-                                  0x00, 0x0C, 0x0E, 0x19, 0x1F, 0x20, 0x4A, 0x8D, 0xEA, 0x5A};
+        0x00, 0x0C, 0x0E, 0x19, 0x1F, 0x20, 0x4A, 0x8D, 0xEA, 0x5A};
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 40; ++n)
         lengths.push_back(n);
@@ -328,12 +341,14 @@ TEST(FindBreak, EveryFormFindsTheFirstBreak)
                         const char saved = base[at];
                         base[at] = brk;
                         if (at + 1 < length)
-                            base[length - 1] = '\n';  // a later break must not win
-                        ASSERT_EQ(puzzle::detail::findBreak(scan, base, end) - base, std::ptrdiff_t(at))
+                            base[length - 1] = '\n'; // a later break must not win
+                        ASSERT_EQ(
+                            puzzle::detail::findBreak(scan, base, end) - base, std::ptrdiff_t(at))
                             << "length " << length << ", offset " << offset << ", break "
                             << int(brk) << " at " << at;
                         base[at] = saved;
-                        base[length - 1] = char(nearBreaks[((length - 1) * 7 + length) % sizeof nearBreaks]);
+                        base[length - 1]
+                            = char(nearBreaks[((length - 1) * 7 + length) % sizeof nearBreaks]);
                     }
                 }
             }
@@ -349,7 +364,8 @@ TEST(RowSplitter, LongLineOfControlBytes)
     line[50000] = '\x1F';
     puzzle::RowSplitter splitter;
     splitter.feed(line + "\r\n" + R2 + "\r");
-    EXPECT_EQ(printable(splitter.finish()), printable(makeRows({std::string(3, '\t') + '\0' + std::string(5, '\t'), R2})));
+    EXPECT_EQ(printable(splitter.finish()),
+        printable(makeRows({std::string(3, '\t') + '\0' + std::string(5, '\t'), R2})));
 }
 
 // The file is read in chunks of readChunkSize: a CR LF across the boundary is one break,
@@ -362,10 +378,10 @@ TEST(ReadPuzzleFile, BreakAcrossReadChunks)
     std::string bytes = "123456789" + std::string(n - 1 - 9, 'y') + "\r\n" + R2 + "\n";
     ASSERT_EQ(bytes[n - 1], '\r');
     ASSERT_EQ(bytes[n], '\n');
-    bytes += std::string(3 * n + 5, 'z') + "\r" + R4;  // a line over four chunks, lone CR
+    bytes += std::string(3 * n + 5, 'z') + "\r" + R4; // a line over four chunks, lone CR
     writeFile(file, bytes);
     EXPECT_EQ(printable(puzzle::readPuzzleFile(file)),
-              printable(makeRows({"123456789", R2, "zzzzzzzzz", R4})));
+        printable(makeRows({"123456789", R2, "zzzzzzzzz", R4})));
 }
 
 TEST(ReadPuzzleFile, FirstLineOfFourMebibytes)
@@ -374,7 +390,7 @@ TEST(ReadPuzzleFile, FirstLineOfFourMebibytes)
     const fs::path file = dir / "zadani.txt";
     writeFile(file, std::string(4 << 20, '7') + "\n" + joined("\n").substr(10));
     EXPECT_EQ(printable(puzzle::readPuzzleFile(file)),
-              printable(makeRows({"777777777", R2, R3, R4, R5, R6, R7, R8, R9})));
+        printable(makeRows({"777777777", R2, R3, R4, R5, R6, R7, R8, R9})));
 }
 
 TEST(ReadPuzzleFile, SameFileTwiceGivesSameRows)
@@ -409,7 +425,7 @@ std::string requireFullRowsMessage(const Rows &rows)
 
 TEST(RequireFullRows, NamesFirstShortRow)
 {
-    EXPECT_EQ(requireFullRowsMessage(Rows{}), "Row 1 has 0 squares instead of 9");
+    EXPECT_EQ(requireFullRowsMessage(Rows {}), "Row 1 has 0 squares instead of 9");
     Rows rows = puzzleRows;
     rows[4] = "12345678";
     EXPECT_EQ(requireFullRowsMessage(rows), "Row 5 has 8 squares instead of 9");
@@ -454,30 +470,24 @@ TEST_P(Cp1250, SpotCheck)
     EXPECT_EQ(int(cp1250ToUnicode(GetParam().byte)), int(GetParam().unicode));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Cp1250,
-    testing::Values(Cp1250Case{0xE8, u'\u010D'},   // č
-                    Cp1250Case{0x8A, u'\u0160'},   // Š
-                    Cp1250Case{0x9A, u'\u0161'},   // š
-                    Cp1250Case{0xC8, u'\u010C'},   // Č
-                    Cp1250Case{0xF8, u'\u0159'},   // ř
-                    Cp1250Case{0xEC, u'\u011B'},   // ě
-                    Cp1250Case{0xF9, u'\u016F'},   // ů
-                    Cp1250Case{0x9E, u'\u017E'},   // ž
-                    Cp1250Case{0x80, u'\u20AC'},   // €
-                    Cp1250Case{0xA0, u'\u00A0'},   // no-break space
-                    Cp1250Case{0xFF, u'\u02D9'},   // ˙
-                    Cp1250Case{0x41, u'A'},
-                    Cp1250Case{0x2E, u'.'},
-                    Cp1250Case{0x00, u'\0'},
-                    Cp1250Case{0x09, u'\t'},       // control bytes unchanged
-                    Cp1250Case{0x1A, u'\x1A'},
-                    Cp1250Case{0x7F, u'\x7F'},
-                    Cp1250Case{0x81, u'\uFFFD'},   // the five undefined bytes
-                    Cp1250Case{0x83, u'\uFFFD'},
-                    Cp1250Case{0x88, u'\uFFFD'},
-                    Cp1250Case{0x90, u'\uFFFD'},
-                    Cp1250Case{0x98, u'\uFFFD'}),
+INSTANTIATE_TEST_SUITE_P(Table, Cp1250,
+    testing::Values(Cp1250Case {0xE8, u'\u010D'}, // č
+        Cp1250Case {0x8A, u'\u0160'}, // Š
+        Cp1250Case {0x9A, u'\u0161'}, // š
+        Cp1250Case {0xC8, u'\u010C'}, // Č
+        Cp1250Case {0xF8, u'\u0159'}, // ř
+        Cp1250Case {0xEC, u'\u011B'}, // ě
+        Cp1250Case {0xF9, u'\u016F'}, // ů
+        Cp1250Case {0x9E, u'\u017E'}, // ž
+        Cp1250Case {0x80, u'\u20AC'}, // €
+        Cp1250Case {0xA0, u'\u00A0'}, // no-break space
+        Cp1250Case {0xFF, u'\u02D9'}, // ˙
+        Cp1250Case {0x41, u'A'}, Cp1250Case {0x2E, u'.'}, Cp1250Case {0x00, u'\0'},
+        Cp1250Case {0x09, u'\t'}, // control bytes unchanged
+        Cp1250Case {0x1A, u'\x1A'}, Cp1250Case {0x7F, u'\x7F'},
+        Cp1250Case {0x81, u'\uFFFD'}, // the five undefined bytes
+        Cp1250Case {0x83, u'\uFFFD'}, Cp1250Case {0x88, u'\uFFFD'}, Cp1250Case {0x90, u'\uFFFD'},
+        Cp1250Case {0x98, u'\uFFFD'}),
     [](const testing::TestParamInfo<Cp1250Case> &info) {
         char name[8];
         std::snprintf(name, sizeof name, "x%02X", info.param.byte);
@@ -533,12 +543,12 @@ TEST(ReadErrors, OpenErrorsWithTheirOwnWords)
     };
 #ifdef _WIN32
     const Case cases[] = {{2, "File not found"}, {3, "File not found"}, {5, "Access denied"},
-                          {32, "Access denied"}, {4, "Too many open files"}};
+        {32, "Access denied"}, {4, "Too many open files"}};
 #else
-    const Case cases[] = {{ENOENT, "File not found"},     {ENOTDIR, "File not found"},
-                          {EACCES, "Access denied"},      {EPERM, "Access denied"},
-                          {EISDIR, "Access denied"},      {EMFILE, "Too many open files"},
-                          {ENFILE, "Too many open files"}, {EIO, "Input/output error"}};
+    const Case cases[]
+        = {{ENOENT, "File not found"}, {ENOTDIR, "File not found"}, {EACCES, "Access denied"},
+            {EPERM, "Access denied"}, {EISDIR, "Access denied"}, {EMFILE, "Too many open files"},
+            {ENFILE, "Too many open files"}, {EIO, "Input/output error"}};
 #endif
     for (const Case &c : cases)
         EXPECT_EQ(puzzle::detail::openErrorMessage(c.error), c.message) << "error " << c.error;
@@ -609,11 +619,10 @@ std::string inChild(const std::function<std::string()> &body, unsigned timeoutSe
     }
     ::close(pipeFds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (WIFSIGNALED(status))
         return "<child killed by signal " + std::to_string(WTERMSIG(status)) + " ("
-               + strsignal(WTERMSIG(status)) + ")>";
+            + strsignal(WTERMSIG(status)) + ")>";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<child failed>";
     return result;
@@ -666,15 +675,17 @@ TEST(ReadErrors, FifoWithAWriterIsRefused)
     TempDir dir;
     const fs::path fifo = dir / "zadani.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-    EXPECT_EQ(inChild([&] {
-                  // Our own reader end keeps the writer's open from blocking.
-                  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-                  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (reader < 0 || writer < 0)
-                      return std::string("<cannot open the fifo>");
-                  return errorOf(fifo);
-              }, 10),
-              "Access denied");
+    EXPECT_EQ(inChild(
+                  [&] {
+                      // Our own reader end keeps the writer's open from blocking.
+                      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                      if (reader < 0 || writer < 0)
+                          return std::string("<cannot open the fifo>");
+                      return errorOf(fifo);
+                  },
+                  10),
+        "Access denied");
 }
 
 TEST(ReadErrors, DevicesAreRefused)
@@ -694,29 +705,31 @@ TEST(ReadErrors, TooManyOpenFiles)
     const fs::path file = dir / "zadani.txt";
     writeFile(file, joined("\n"));
     EXPECT_EQ(inChild([&] {
-                  struct rlimit limit {};
-                  ::getrlimit(RLIMIT_NOFILE, &limit);
-                  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 32);
-                  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-                      return std::string("<setrlimit failed>");
-                  int spare[2] = {-1, -1};
-                  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) {
-                      spare[0] = spare[1];
-                      spare[1] = fd;
-                  }
-                  if (errno != EMFILE)
-                      return std::string("<filling the table failed: ") + std::strerror(errno) + ">";
-                  try {
-                      (void)puzzle::readPuzzleFile(file);
-                      return std::string("<no error>");
-                  } catch (const FileError &e) {
-                      // UBSan's check of the call to what() needs a pipe: give it two descriptors.
-                      ::close(spare[0]);
-                      ::close(spare[1]);
-                      return std::string(e.what());
-                  }
-              }),
-              "Too many open files");
+        struct rlimit limit
+        {
+        };
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 32);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return std::string("<setrlimit failed>");
+        int spare[2] = {-1, -1};
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) {
+            spare[0] = spare[1];
+            spare[1] = fd;
+        }
+        if (errno != EMFILE)
+            return std::string("<filling the table failed: ") + std::strerror(errno) + ">";
+        try {
+            (void)puzzle::readPuzzleFile(file);
+            return std::string("<no error>");
+        } catch (const FileError &e) {
+            // UBSan's check of the call to what() needs a pipe: give it two descriptors.
+            ::close(spare[0]);
+            ::close(spare[1]);
+            return std::string(e.what());
+        }
+    }),
+        "Too many open files");
 }
 
 // Another process that holds the file in some way until it is released.
@@ -736,8 +749,7 @@ public:
             const char state = hold() ? 'y' : 'n';
             (void)!::write(ready[1], &state, 1);
             char c;
-            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-            }
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) { }
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -829,7 +841,7 @@ TEST(ReadErrors, WriterOpeningDuringReadDoesNotKillTheReader)
     ASSERT_EQ(::pipe(counts), 0);
     const pid_t opener = ::fork();
     ASSERT_GE(opener, 0);
-    if (opener == 0) {  // opens the file for writing again and again, never waiting
+    if (opener == 0) { // opens the file for writing again and again, never waiting
         ::close(counts[0]);
         ::signal(SIGTERM, SIG_DFL);
         long refused = 0;
@@ -838,7 +850,7 @@ TEST(ReadErrors, WriterOpeningDuringReadDoesNotKillTheReader)
             const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
                 ::close(fd);
-            } else if (errno == EWOULDBLOCK) {  // our lease was held, and is now broken
+            } else if (errno == EWOULDBLOCK) { // our lease was held, and is now broken
                 ++refused;
                 (void)!::write(counts[1], &refused, sizeof refused);
             }
@@ -846,19 +858,22 @@ TEST(ReadErrors, WriterOpeningDuringReadDoesNotKillTheReader)
         ::_exit(0);
     }
     ::close(counts[1]);
-    const std::string result = inChild([&] {
-        int ok = 0, denied = 0;
-        for (int i = 0; i < 300; ++i) {
-            const std::string e = errorOf(file);
-            if (e == "Access denied")
-                ++denied;
-            else if (e.rfind("<no error: [555555555]", 0) == 0)
-                ++ok;
-            else
-                return "unexpected: " + e;
-        }
-        return "survived (" + std::to_string(ok) + " read, " + std::to_string(denied) + " refused)";
-    }, 60);
+    const std::string result = inChild(
+        [&] {
+            int ok = 0, denied = 0;
+            for (int i = 0; i < 300; ++i) {
+                const std::string e = errorOf(file);
+                if (e == "Access denied")
+                    ++denied;
+                else if (e.rfind("<no error: [555555555]", 0) == 0)
+                    ++ok;
+                else
+                    return "unexpected: " + e;
+            }
+            return "survived (" + std::to_string(ok) + " read, " + std::to_string(denied)
+                + " refused)";
+        },
+        60);
     ::kill(opener, SIGKILL);
     ::waitpid(opener, nullptr, 0);
     long refused = 0, last = 0;
@@ -884,7 +899,7 @@ TEST(ReadErrors, UnreadableFile)
     writeFile(file, joined("\n"));
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     EXPECT_EQ(errorOf(file), "Access denied");
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0), 0);  // and a folder that cannot be searched
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0), 0); // and a folder that cannot be searched
     EXPECT_EQ(errorOf(file), "Access denied");
 }
 
@@ -928,7 +943,7 @@ TEST(ReadErrors, NotTheOwnerReadsWithoutTheWriterCheck)
     const fs::path file = dir / "zadani.txt";
     writeFile(file, joined("\n"));
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);  // held for writing
+    const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC); // held for writing
     ASSERT_GE(writer, 0);
     const std::string result = inChild([&] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -1023,7 +1038,7 @@ TEST(ReadErrors, HeldOpenForWriting)
     const fs::path file = dir / "zadani.txt";
     writeFile(file, joined("\r\n"));
     HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(errorOf(file), "Access denied");
     CloseHandle(writer);
@@ -1037,11 +1052,11 @@ TEST(ReadErrors, WhileReadOthersMayReadButNotWrite)
     const fs::path file = dir / "zadani.txt";
     writeFile(file, joined("\r\n"));
     HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_EQ(printable(puzzle::readPuzzleFile(file)), printable(puzzleRows));
     HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "our share mode lets no writer in";
     if (writer != INVALID_HANDLE_VALUE)
         CloseHandle(writer);
@@ -1061,7 +1076,7 @@ TEST(ReadPuzzleFile, FileIsReleased)
     writeFile(file, joined("\r\n"));
     (void)puzzle::readPuzzleFile(file);
     HANDLE exclusive = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(exclusive, INVALID_HANDLE_VALUE);
     if (exclusive != INVALID_HANDLE_VALUE)
         CloseHandle(exclusive);

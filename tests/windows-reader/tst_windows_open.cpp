@@ -129,7 +129,7 @@ class WriterProcess
 public:
     WriterProcess(const fs::path &file, DWORD share)
     {
-        SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
+        SECURITY_ATTRIBUTES inherit {sizeof inherit, nullptr, TRUE};
         HANDLE childIn = nullptr, childOut = nullptr;
         if (!CreatePipe(&childIn, &m_toChild, &inherit, 0)
             || !CreatePipe(&m_fromChild, &childOut, &inherit, 0))
@@ -234,22 +234,22 @@ TEST_P(OpenFailures, ErrorAndMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsOpen, OpenFailures,
-    testing::Values(OpenFailure { "MissingFile", [](const TempDir &d) { return d / "zadani.txt"; },
-                        ERROR_FILE_NOT_FOUND, "File not found" },
-        OpenFailure { "MissingFolder", [](const TempDir &d) { return d / "none" / "zadani.txt"; },
-            ERROR_PATH_NOT_FOUND, "File not found" },
-        OpenFailure { "PathThroughAFile",
+    testing::Values(OpenFailure {"MissingFile", [](const TempDir &d) { return d / "zadani.txt"; },
+                        ERROR_FILE_NOT_FOUND, "File not found"},
+        OpenFailure {"MissingFolder", [](const TempDir &d) { return d / "none" / "zadani.txt"; },
+            ERROR_PATH_NOT_FOUND, "File not found"},
+        OpenFailure {"PathThroughAFile",
             [](const TempDir &d) {
                 writeFile(d / "plain", puzzleText);
                 return d / "plain" / "zadani.txt";
             },
-            ERROR_PATH_NOT_FOUND, "File not found" },
-        OpenFailure { "Folder",
+            ERROR_PATH_NOT_FOUND, "File not found"},
+        OpenFailure {"Folder",
             [](const TempDir &d) {
                 fs::create_directory(d / "zadani.txt");
                 return d / "zadani.txt";
             },
-            ERROR_ACCESS_DENIED, "Access denied" }),
+            ERROR_ACCESS_DENIED, "Access denied"}),
     [](const testing::TestParamInfo<OpenFailure> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -262,7 +262,7 @@ TEST(WindowsOpen, HeldOpenForWritingByAnotherProcess)
     writeFile(file, puzzleText);
     // However much the writer shares, it holds write access, which our open does not share.
     for (const DWORD share :
-        { DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE), DWORD(FILE_SHARE_READ) }) {
+        {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE), DWORD(FILE_SHARE_READ)}) {
         SCOPED_TRACE("writer's share mode " + std::to_string(share));
         WriterProcess writer(file, share);
         ASSERT_EQ(writer.reply(), "opened");
@@ -278,7 +278,7 @@ TEST(WindowsOpen, ReleasedAfterReadForAnotherProcess)
     TempDir dir;
     const fs::path file = dir / "zadani.txt";
     // Also a file that is read only to its ninth line: the early stop must release it too.
-    for (const std::string &text : { puzzleText, puzzleText + std::string(1 << 20, 'x') }) {
+    for (const std::string &text : {puzzleText, puzzleText + std::string(1 << 20, 'x')}) {
         writeFile(file, text);
         ASSERT_EQ(errorOf(file), "<no error: " + puzzleRows + ">");
         WriterProcess writer(file, 0); // exclusive: fails while any handle of ours is left
@@ -360,7 +360,7 @@ TEST_P(Devices, OpenableButRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsOpen, Devices,
-    testing::Values(Device { "Nul", L"NUL" }, Device { "NulDevice", L"\\\\.\\NUL" }),
+    testing::Values(Device {"Nul", L"NUL"}, Device {"NulDevice", L"\\\\.\\NUL"}),
     [](const testing::TestParamInfo<Device> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
