@@ -33,7 +33,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-package.XXXXXX")
 installed_by_us=false
 cleanup() {
     if $installed_by_us; then
-        $sudo apt-get remove -y -q sudoku-board >/dev/null || true
+        $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y -q sudoku-board >/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -108,10 +108,10 @@ if [ "${CI:-}" = true ]; then
     if dpkg-query -W -f='${Status}' sudoku-board 2>/dev/null | grep -q 'ok installed'; then
         fail "sudoku-board is installed already; not touching the machine's copy"
     fi
-    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" > "$work/apt.log" 2>&1; then
+    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "$deb" > "$work/apt.log" 2>&1; then
         # The package lists may be missing or old on a fresh machine.
-        $sudo apt-get update -q >> "$work/apt.log" 2>&1 || true
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >> "$work/apt.log" 2>&1 ||
+        $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >> "$work/apt.log" 2>&1 || true
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "$deb" >> "$work/apt.log" 2>&1 ||
             { cat "$work/apt.log"; fail "apt-get install $deb"; }
     fi
     installed_by_us=true
@@ -126,7 +126,7 @@ if [ "${CI:-}" = true ]; then
         0|124) echo "the installed program starts (status $rc)" ;;
         *) cat "$work/run.log"; fail "the installed program ended with status $rc" ;;
     esac
-    $sudo apt-get remove -y -q sudoku-board > "$work/remove.log" 2>&1 ||
+    $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y -q sudoku-board > "$work/remove.log" 2>&1 ||
         { cat "$work/remove.log"; fail "apt-get remove sudoku-board"; }
     installed_by_us=false
     [ ! -e /usr/bin/sudoku-board ] || fail "/usr/bin/sudoku-board is still there after the removal"
