@@ -9,6 +9,7 @@
 // puzzle file's bytes.
 #include "cp1250.h"
 #include "puzzlefile.h"
+#include "scan.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,9 @@
 // and the Windows-1250 table. No Qt. POSIX-only cases are under #ifndef _WIN32 and the
 // Windows ones under #ifdef _WIN32, so the file also builds with MinGW-w64.
 #include "cp1250.h"
+#include "inputfile.h"
 #include "puzzlefile.h"
+#include "scan.h"
 
 #include <gtest/gtest.h>
 
@@ -931,7 +933,7 @@ TEST(ReadErrors, UnreadableFileAsUnprivilegedUser)
     EXPECT_EQ(result, "Access denied");
 }
 
-// The limit of the Linux check, as documented in puzzlefile.cpp: the kernel grants a lease
+// The limit of the Linux check, as documented in inputfile_posix.cpp: the kernel grants a lease
 // only to the file's owner (or CAP_LEASE), and without one the reader reads the file as any
 // POSIX reader would, even while another program has it open for writing.
 TEST(ReadErrors, NotTheOwnerReadsWithoutTheWriterCheck)
