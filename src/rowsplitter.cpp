@@ -31,7 +31,7 @@ void RowSplitter::feed(std::string_view bytes)
         while (row.size() < std::size_t(columnCount) && p != end && !isBreak(*p))
             row.push_back(*p++);
         if (p != end && !isBreak(*p)) // nine kept: the rest of the line streams by unseen
-            p = detail::findBreak(detail::Scan::best, p, end);
+            p = detail::findBreak(p, end);
         if (p == end)
             return; // the line goes on in the next chunk, or ends at the end of input (rule 4)
         const char brk = *p++;

@@ -3,7 +3,7 @@
 //
 // The reader's own: the three bytes that end a line, and the scan that finds the end of a
 // long line. Not part of the reader's interface (puzzlefile.h); the tests and the fuzzer
-// include it to check each form of the scan.
+// include it to check the scan against a byte loop.
 #pragma once
 
 namespace puzzle::detail {
@@ -17,9 +17,7 @@ constexpr bool isBreak(char c) noexcept
     return c == LF || c == CR || c == SUB;
 }
 
-// The first LF, CR or 0x1A in [p, end), or end, in each of its forms. A form that the build
-// or the processor lacks falls back to the next simpler one; best is the one RowSplitter uses.
-enum class Scan { best, bytewise, sse2, avx2 };
-const char *findBreak(Scan scan, const char *p, const char *end) noexcept;
+// The first LF, CR or 0x1A in [p, end), or end.
+const char *findBreak(const char *p, const char *end) noexcept;
 
 } // namespace puzzle::detail
