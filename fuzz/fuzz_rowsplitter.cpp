@@ -9,6 +9,7 @@
 // puzzle file's bytes.
 #include "cp1250.h"
 #include "puzzlefile.h"
+#include "scan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -103,14 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (splitter.done())
         fail("finish() did not reset the splitter", in);
 
-    // Every form of the scan for the end of a long line agrees with a byte loop.
+    // The scan for the end of a long line agrees with a byte loop.
     std::size_t first = 0;
     while (first < in.size() && in[first] != '\n' && in[first] != '\r' && in[first] != '\x1A')
         ++first;
-    using puzzle::detail::Scan;
-    for (const Scan scan : {Scan::best, Scan::bytewise, Scan::sse2, Scan::avx2})
-        if (puzzle::detail::findBreak(scan, in.data(), in.data() + in.size()) != in.data() + first)
-            fail("findBreak differs from the model", in);
+    if (puzzle::detail::findBreak(in.data(), in.data() + in.size()) != in.data() + first)
+        fail("findBreak differs from the model", in);
 
     bool full = true;
     for (const auto &row : rows)

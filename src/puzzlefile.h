@@ -76,16 +76,4 @@ private:
     bool m_skipLf = false; // the last byte fed was a CR that ended a line: skip one LF
 };
 
-namespace detail {
-// The scan that finds the end of a long line, in each of its forms, for the tests and the
-// fuzzer: the first LF, CR or 0x1A in [p, end), or end. A form that the build or the
-// processor lacks falls back to the next simpler one; best is the one RowSplitter uses.
-enum class Scan { best, bytewise, sse2, avx2 };
-const char *findBreak(Scan scan, const char *p, const char *end) noexcept;
-
-// The message for an error the system gave when opening the file: an errno value, or a
-// Win32 error code on Windows.
-std::string openErrorMessage(unsigned long systemError);
-} // namespace detail
-
 } // namespace puzzle

@@ -5,7 +5,9 @@
 // and the Windows-1250 table. No Qt. POSIX-only cases are under #ifndef _WIN32 and the
 // Windows ones under #ifdef _WIN32, so the file also builds with MinGW-w64.
 #include "cp1250.h"
+#include "inputfile.h"
 #include "puzzlefile.h"
+#include "scan.h"
 
 #include <gtest/gtest.h>
 
@@ -311,13 +313,11 @@ TEST(RowSplitter, FinishWithoutInput)
     EXPECT_EQ(printable(splitter.finish()), printable(Rows {}));
 }
 
-// The scan for the end of a long line, in each of its forms (the processor's widest is what
-// RowSplitter uses, the others are checked here and by the fuzzer all the same): every
-// length and alignment around the vector widths, a break planted at every position, and
-// filler of bytes that come close to the three (0x1D, 0x0B, 0x1B, 0x2A, 0x8A, ...).
-TEST(FindBreak, EveryFormFindsTheFirstBreak)
+// The scan for the end of a long line (also checked by the fuzzer): every length and
+// alignment around the vector widths, a break planted at every position, and filler of
+// bytes that come close to the three (0x1D, 0x0B, 0x1B, 0x2A, 0x8A, ...).
+TEST(FindBreak, FindsTheFirstBreak)
 {
-    using puzzle::detail::Scan;
     const unsigned char nearBreaks[] = {'x', 0x1D, 0x0B, 0x1B, 0x2A, 0x8A, 0x9A, 0xFA, 0x3A, 0x09,
         0x00, 0x0C, 0x0E, 0x19, 0x1F, 0x20, 0x4A, 0x8D, 0xEA, 0x5A};
     std::vector<std::size_t> lengths;
@@ -326,30 +326,26 @@ TEST(FindBreak, EveryFormFindsTheFirstBreak)
     for (std::size_t n : {63, 64, 65, 95, 96, 97, 127, 128, 129, 159, 160, 161, 255, 256, 257, 300})
         lengths.push_back(n);
     std::vector<char> storage(512 + 64);
-    for (const Scan scan : {Scan::best, Scan::bytewise, Scan::sse2, Scan::avx2}) {
-        SCOPED_TRACE("scan form " + std::to_string(int(scan)));
-        for (const std::size_t offset : {0, 1, 7, 9, 15, 16, 31, 32, 33, 63}) {
-            char *const base = storage.data() + offset;
-            for (const std::size_t length : lengths) {
-                for (std::size_t i = 0; i < length; ++i)
-                    base[i] = char(nearBreaks[(i * 7 + length) % sizeof nearBreaks]);
-                const char *const end = base + length;
-                ASSERT_EQ(puzzle::detail::findBreak(scan, base, end), end)
-                    << "no break, length " << length << ", offset " << offset;
-                for (std::size_t at = 0; at < length; ++at) {
-                    for (const char brk : {'\n', '\r', '\x1A'}) {
-                        const char saved = base[at];
-                        base[at] = brk;
-                        if (at + 1 < length)
-                            base[length - 1] = '\n'; // a later break must not win
-                        ASSERT_EQ(
-                            puzzle::detail::findBreak(scan, base, end) - base, std::ptrdiff_t(at))
-                            << "length " << length << ", offset " << offset << ", break "
-                            << int(brk) << " at " << at;
-                        base[at] = saved;
-                        base[length - 1]
-                            = char(nearBreaks[((length - 1) * 7 + length) % sizeof nearBreaks]);
-                    }
+    for (const std::size_t offset : {0, 1, 7, 9, 15, 16, 31, 32, 33, 63}) {
+        char *const base = storage.data() + offset;
+        for (const std::size_t length : lengths) {
+            for (std::size_t i = 0; i < length; ++i)
+                base[i] = char(nearBreaks[(i * 7 + length) % sizeof nearBreaks]);
+            const char *const end = base + length;
+            ASSERT_EQ(puzzle::detail::findBreak(base, end), end)
+                << "no break, length " << length << ", offset " << offset;
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const char brk : {'\n', '\r', '\x1A'}) {
+                    const char saved = base[at];
+                    base[at] = brk;
+                    if (at + 1 < length)
+                        base[length - 1] = '\n'; // a later break must not win
+                    ASSERT_EQ(puzzle::detail::findBreak(base, end) - base, std::ptrdiff_t(at))
+                        << "length " << length << ", offset " << offset << ", break " << int(brk)
+                        << " at " << at;
+                    base[at] = saved;
+                    base[length - 1]
+                        = char(nearBreaks[((length - 1) * 7 + length) % sizeof nearBreaks]);
                 }
             }
         }
@@ -931,7 +927,7 @@ TEST(ReadErrors, UnreadableFileAsUnprivilegedUser)
     EXPECT_EQ(result, "Access denied");
 }
 
-// The limit of the Linux check, as documented in puzzlefile.cpp: the kernel grants a lease
+// The limit of the Linux check, as documented in inputfile_posix.cpp: the kernel grants a lease
 // only to the file's owner (or CAP_LEASE), and without one the reader reads the file as any
 // POSIX reader would, even while another program has it open for writing.
 TEST(ReadErrors, NotTheOwnerReadsWithoutTheWriterCheck)
