@@ -116,6 +116,51 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), button1);
     }
 
+    // The focused button is the default one: Enter presses it as Space does. In a cell Enter
+    // selects the text and presses nothing.
+    void keysOnTheFocusedControl_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("return on the button")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+        QTest::newRow("keypad enter on the button")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << 1;
+        QTest::newRow("space on the button")
+            << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false << 1;
+        QTest::newRow("return in a cell")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << 0;
+        QTest::newRow("keypad enter in a cell")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << 0;
+    }
+
+    void keysOnTheFocusedControl()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, inCell);
+        QFETCH(int, presses);
+        auto form = forms::newForm<TForm1>();
+        auto *button1 = form->findChild<forms::TButton *>(QStringLiteral("Button1"));
+        int pressed = 0;
+        button1->OnClick = [&pressed] { ++pressed; };
+        form->cell(1)->setText(QStringLiteral(" 5"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (inCell) {
+            form->cell(1)->setFocus(Qt::OtherFocusReason);
+            form->cell(1)->deselect();
+        }
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused, inCell ? static_cast<QWidget *>(form->cell(1)) : button1);
+        QTest::keyClick(focused, Qt::Key(key), modifiers);
+        QCOMPARE(pressed, presses);
+        if (inCell)
+            QCOMPARE(form->cell(1)->selectedText(), QStringLiteral(" 5"));
+    }
+
     // The backdrop shows through the gaps between cells and boxes as grid lines, not inside.
     void backdropDrawsTheGrid_data()
     {
