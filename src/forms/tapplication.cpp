@@ -3,6 +3,7 @@
 #include "forms/tapplication.h"
 #include "forms/fontselection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -173,6 +174,10 @@ void TApplication::HandleException(std::exception_ptr error)
     report.setObjectName(QStringLiteral("errorReport"));
     report.setDefaultButton(QMessageBox::Ok);
     report.setEscapeButton(QMessageBox::Ok);
+    // Some styles give OK a stock icon and Abort none. Windows' and GTK's own message boxes
+    // show no icons on their buttons, so neither does the report.
+    for (QAbstractButton *button : report.buttons())
+        button->setIcon(QIcon());
     if (report.exec() == QMessageBox::Abort)
         Terminate();
 }
