@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tapplication.h"
+#include "forms/accessible.h"
 #include "forms/fontselection.h"
 
 #include <QAbstractButton>
@@ -130,6 +131,7 @@ void TApplication::Initialize()
             qt_message_output(type, context, text);
         g_heldBack.clear();
     }
+    installAccessibleInterfaces();
 
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})

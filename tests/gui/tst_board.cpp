@@ -7,6 +7,7 @@
 #include "forms/tedit.h"
 #include "forms/tpanel.h"
 
+#include <QAccessible>
 #include <QImage>
 
 namespace {
@@ -159,6 +160,37 @@ private slots:
         QCOMPARE(pressed, presses);
         if (inCell)
             QCOMPARE(form->cell(1)->selectedText(), QStringLiteral(" 5"));
+    }
+
+    // A screen reader finds Panel10 only where a person can see it: not while it lies outside
+    // the client area, but once the window has grown to reach it.
+    void panelsShowingWhereSeen_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<bool>("offscreen");
+        QTest::newRow("backdrop") << "Panel1" << QSize(657, 500) << false;
+        QTest::newRow("Panel10 at the normal size") << "Panel10" << QSize(657, 500) << true;
+        QTest::newRow("Panel10 just out of reach") << "Panel10" << QSize(866, 800) << true;
+        QTest::newRow("Panel10 in the grown window") << "Panel10" << QSize(1400, 800) << false;
+    }
+
+    void panelsShowingWhereSeen()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QSize, windowSize);
+        QFETCH(bool, offscreen);
+        auto form = forms::newForm<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->resize(windowSize);
+        QTRY_COMPARE(form->size(), windowSize);
+        auto *widget = form->findChild<forms::TPanel *>(panel);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QVERIFY(!accessible->state().invisible);
+        QCOMPARE(bool(accessible->state().offscreen), offscreen);
+        QCOMPARE(accessible->text(QAccessible::Name), widget->caption());
     }
 
     // The backdrop shows through the gaps between cells and boxes as grid lines, not inside.
