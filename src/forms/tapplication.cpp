@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tapplication.h"
+#include "forms/accessible.h"
 #include "forms/fontselection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -129,6 +131,7 @@ void TApplication::Initialize()
             qt_message_output(type, context, text);
         g_heldBack.clear();
     }
+    installAccessibleInterfaces();
 
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
@@ -173,6 +176,10 @@ void TApplication::HandleException(std::exception_ptr error)
     report.setObjectName(QStringLiteral("errorReport"));
     report.setDefaultButton(QMessageBox::Ok);
     report.setEscapeButton(QMessageBox::Ok);
+    // Some styles give OK a stock icon and Abort none. Windows' and GTK's own message boxes
+    // show no icons on their buttons, so neither does the report.
+    for (QAbstractButton *button : report.buttons())
+        button->setIcon(QIcon());
     if (report.exec() == QMessageBox::Abort)
         Terminate();
 }

@@ -9,6 +9,10 @@ namespace forms {
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
+    // Enter presses the focused button, as on Windows and in GTK programs; outside a dialog Qt
+    // does that only for an auto-default button, which also draws itself as the default one
+    // while it has the focus.
+    setAutoDefault(true);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
             runEventHandler(OnClick);

@@ -9,7 +9,8 @@
 namespace forms {
 
 // A push button whose click runs OnClick; an exception that escapes it reaches the
-// application's error report instead of unwinding through Qt.
+// application's error report instead of unwinding through Qt. Space and Enter press it while it
+// has the focus.
 class TButton : public QPushButton
 {
     Q_OBJECT

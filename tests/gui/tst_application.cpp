@@ -4,8 +4,10 @@
 
 #include "forms/tbutton.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -118,6 +120,41 @@ private slots:
         });
         button->click();
         QCOMPARE(clicks, 2);
+    }
+
+    // OK and Abort look alike: neither carries an icon, even under a style that puts stock
+    // icons on dialog buttons (Fusion on a desktop without a platform theme does).
+    void reportButtonsHaveNoIcons()
+    {
+        class IconButtonsStyle : public QProxyStyle
+        {
+        public:
+            IconButtonsStyle()
+                : QProxyStyle(QStringLiteral("fusion"))
+            {
+            }
+            int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *returnData) const override
+            {
+                if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                    return 1;
+                return QProxyStyle::styleHint(hint, option, widget, returnData);
+            }
+        };
+        const QString previousStyle = QApplication::style()->name();
+        QApplication::setStyle(new IconButtonsStyle);
+        bool okHasIcon = true, abortHasIcon = true;
+        QTimer::singleShot(0, [&] {
+            auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(report);
+            okHasIcon = !report->button(QMessageBox::Ok)->icon().isNull();
+            abortHasIcon = !report->button(QMessageBox::Abort)->icon().isNull();
+            report->button(QMessageBox::Ok)->click();
+        });
+        forms::runEventHandler([] { throw std::runtime_error("Boom"); });
+        QApplication::setStyle(previousStyle);
+        QVERIFY(!okHasIcon);
+        QVERIFY(!abortHasIcon);
     }
 
     void formWithoutLayoutIsRefused()

@@ -7,6 +7,7 @@
 #include "forms/tedit.h"
 #include "forms/tpanel.h"
 
+#include <QAccessible>
 #include <QImage>
 
 namespace {
@@ -114,6 +115,82 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button1);
+    }
+
+    // The focused button is the default one: Enter presses it as Space does. In a cell Enter
+    // selects the text and presses nothing.
+    void keysOnTheFocusedControl_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("return on the button")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << 1;
+        QTest::newRow("keypad enter on the button")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << 1;
+        QTest::newRow("space on the button")
+            << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false << 1;
+        QTest::newRow("return in a cell")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << 0;
+        QTest::newRow("keypad enter in a cell")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << 0;
+    }
+
+    void keysOnTheFocusedControl()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, inCell);
+        QFETCH(int, presses);
+        auto form = forms::newForm<TForm1>();
+        auto *button1 = form->findChild<forms::TButton *>(QStringLiteral("Button1"));
+        int pressed = 0;
+        button1->OnClick = [&pressed] { ++pressed; };
+        form->cell(1)->setText(QStringLiteral(" 5"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (inCell) {
+            form->cell(1)->setFocus(Qt::OtherFocusReason);
+            form->cell(1)->deselect();
+        }
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused, inCell ? static_cast<QWidget *>(form->cell(1)) : button1);
+        QTest::keyClick(focused, Qt::Key(key), modifiers);
+        QCOMPARE(pressed, presses);
+        if (inCell)
+            QCOMPARE(form->cell(1)->selectedText(), QStringLiteral(" 5"));
+    }
+
+    // A screen reader finds Panel10 only where a person can see it: not while it lies outside
+    // the client area, but once the window has grown to reach it.
+    void panelsShowingWhereSeen_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<bool>("offscreen");
+        QTest::newRow("backdrop") << "Panel1" << QSize(657, 500) << false;
+        QTest::newRow("Panel10 at the normal size") << "Panel10" << QSize(657, 500) << true;
+        QTest::newRow("Panel10 just out of reach") << "Panel10" << QSize(866, 800) << true;
+        QTest::newRow("Panel10 in the grown window") << "Panel10" << QSize(1400, 800) << false;
+    }
+
+    void panelsShowingWhereSeen()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QSize, windowSize);
+        QFETCH(bool, offscreen);
+        auto form = forms::newForm<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->resize(windowSize);
+        QTRY_COMPARE(form->size(), windowSize);
+        auto *widget = form->findChild<forms::TPanel *>(panel);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QVERIFY(!accessible->state().invisible);
+        QCOMPARE(bool(accessible->state().offscreen), offscreen);
+        QCOMPARE(accessible->text(QAccessible::Name), widget->caption());
     }
 
     // The backdrop shows through the gaps between cells and boxes as grid lines, not inside.

@@ -4,6 +4,7 @@
 
 #include "forms/tedit.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QVBoxLayout>
 
@@ -147,6 +148,79 @@ private slots:
         QCOMPARE(w.edit->grab().toImage().pixelColor(inside), window);
         w.edit->setReadOnly(false);
         QCOMPARE(w.edit->grab().toImage().pixelColor(inside), base);
+    }
+
+    // A screen reader hears a given as read only, and an open cell as editable, never both.
+    void accessibleStates_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("plain field") << Mode::Plain << true;
+        QTest::newRow("open cell") << Mode::NumbersOnly << true;
+        QTest::newRow("given cell") << Mode::ReadOnly << false;
+    }
+
+    void accessibleStates()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(bool, editable);
+        EditWindow w(mode, QStringLiteral(" 7"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.edit);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QCOMPARE(bool(accessible->state().editable), editable);
+        QCOMPARE(bool(accessible->state().readOnly), !editable);
+        QVERIFY(!accessible->state().offscreen);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral(" 7"));
+        w.edit->setReadOnly(!w.edit->isReadOnly());
+        QCOMPARE(bool(accessible->state().editable), !editable);
+        QCOMPARE(bool(accessible->state().readOnly), editable);
+    }
+
+    // The text a screen reader reads and the places it points at are the field's own; a
+    // read-only field refuses changes from it too.
+    void accessibleText()
+    {
+        EditWindow w(Mode::Plain, QStringLiteral("12345"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.edit);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 5);
+        QCOMPARE(text->text(1, 3), QStringLiteral("23"));
+        w.edit->setSelection(1, 2);
+        int start = -1, end = -1;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(1, 3));
+
+        const QRect field(w.edit->mapToGlobal(QPoint()), w.edit->size());
+        int previousLeft = field.left();
+        for (int i = 0; i < 5; ++i) {
+            const QRect character = text->characterRect(i);
+            QVERIFY2(field.contains(character), qPrintable(QString::number(i)));
+            QCOMPARE_GT(character.left(), previousLeft);
+            previousLeft = character.left();
+            QCOMPARE(text->offsetAtPoint(QPoint(character.left() + 1, character.center().y())), i);
+        }
+        QVERIFY(!text->characterRect(5).isValid());
+        // Scrolled so that the end shows: the last character is where it is drawn.
+        w.edit->setText(QStringLiteral("1234567890").repeated(20));
+        w.edit->end(false);
+        w.edit->repaint(); // QLineEdit scrolls its text when it paints
+        const QRect last = text->characterRect(199);
+        QVERIFY(field.contains(last));
+        QCOMPARE(text->offsetAtPoint(QPoint(last.left() + 1, last.center().y())), 199);
+        w.edit->setText(QStringLiteral("12345"));
+
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        QVERIFY(editable);
+        editable->insertText(5, QStringLiteral("6"));
+        QCOMPARE(w.edit->text(), QStringLiteral("123456"));
+        w.edit->setReadOnly(true);
+        editable->deleteText(0, 6);
+        accessible->setText(QAccessible::Value, QStringLiteral("9"));
+        QCOMPARE(w.edit->text(), QStringLiteral("123456"));
     }
 
     // The whole text is selected on focus from the keyboard, so the first digit replaces it.
