@@ -43,7 +43,8 @@ public:
 
 // Qt's own interface for line edits reports every one as editable, read-only or not, so a
 // screen reader announces a given as "editable, read only". This one says the same as Qt's
-// otherwise, through QLineEdit's public interface.
+// otherwise, through QLineEdit's public interface. It reads the text as shown, so a password
+// stays hidden.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface
@@ -69,12 +70,13 @@ public:
         state.readOnly = edit()->isReadOnly();
         state.editable = !state.readOnly;
         state.selectableText = true;
+        state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
         return state;
     }
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? edit()->text() : QAccessibleWidget::text(t);
+        return t == QAccessible::Value ? edit()->displayText() : QAccessibleWidget::text(t);
     }
 
     void setText(QAccessible::Text t, const QString &text) override
@@ -109,15 +111,15 @@ public:
     void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
     QString text(int start, int end) const override
     {
-        return edit()->text().mid(start, end - start);
+        return edit()->displayText().mid(start, end - start);
     }
-    int characterCount() const override { return int(edit()->text().size()); }
+    int characterCount() const override { return int(edit()->displayText().size()); }
 
     // QLineEdit tells only which cursor position is nearest to a point; for left-to-right text
     // that moves past a character at its middle, margins and scrolled text included.
     QRect characterRect(int offset) const override
     {
-        const QString text = edit()->text();
+        const QString text = edit()->displayText();
         if (offset < 0 || offset >= text.size())
             return {};
         const QFontMetrics metrics(edit()->font());

@@ -221,6 +221,12 @@ private slots:
         editable->deleteText(0, 6);
         accessible->setText(QAccessible::Value, QStringLiteral("9"));
         QCOMPARE(w.edit->text(), QStringLiteral("123456"));
+
+        // A password is read as the field shows it.
+        w.edit->setEchoMode(QLineEdit::Password);
+        QVERIFY(accessible->state().passwordEdit);
+        QCOMPARE(accessible->text(QAccessible::Value), w.edit->displayText());
+        QVERIFY(!text->text(0, 6).contains(u'1'));
     }
 
     // The whole text is selected on focus from the keyboard, so the first digit replaces it.
