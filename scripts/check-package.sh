@@ -6,8 +6,9 @@
 # build folder (default: build):
 #   1. a staged install (DESTDIR, prefix /usr) holds exactly the files listed
 #      in scripts/package-files.txt, and its icons are the sizes their folders say;
-#   2. desktop-file-validate and appstreamcli validate --no-net pass on the
-#      installed desktop entry and metainfo;
+#   2. desktop-file-validate (without a warning) and appstreamcli validate
+#      --no-net pass on the installed desktop entry and metainfo, and the
+#      entry sets no Path=;
 #   3. cpack builds the .deb, whose files are the same list, and lintian
 #      reports no error on it (warnings and infos are shown);
 #   4. only when CI=true: apt-get installs the .deb, /usr/bin/sudoku-board is
@@ -71,8 +72,22 @@ done
 echo "icons: each PNG is RGBA and as large as its folder says"
 
 echo "== desktop-file-validate"
-desktop-file-validate "$stage/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
-echo "desktop entry valid"
+entry=$stage/usr/share/applications/$app_id.desktop
+validate_rc=0
+desktop-file-validate "$entry" > "$work/validate.log" 2>&1 || validate_rc=$?
+cat "$work/validate.log"
+[ "$validate_rc" -eq 0 ] || fail "desktop-file-validate"
+# It only warns about a Path= that is not absolute, such as ~, which desktop entries do not
+# expand.
+if grep -q ': warning:' "$work/validate.log"; then
+    fail "desktop-file-validate warns about the desktop entry"
+fi
+# The program reads zadani.txt from its working directory, and the launcher that starts it
+# decides that; Path= takes one literal folder, the same for every user, so it stays unset.
+if grep -n '^Path[[:space:]]*=' "$entry"; then
+    fail "the desktop entry fixes the working directory (Path=)"
+fi
+echo "desktop entry valid, without warnings, and it leaves the working directory to the launcher"
 echo "== appstreamcli validate --no-net"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 
