@@ -171,8 +171,8 @@ private slots:
         QTest::addColumn<bool>("offscreen");
         QTest::newRow("backdrop") << "Panel1" << QSize(657, 500) << false;
         QTest::newRow("Panel10 at the normal size") << "Panel10" << QSize(657, 500) << true;
-        QTest::newRow("Panel10 just out of reach") << "Panel10" << QSize(866, 800) << true;
-        QTest::newRow("Panel10 in the grown window") << "Panel10" << QSize(1400, 800) << false;
+        QTest::newRow("Panel10 just out of reach") << "Panel10" << QSize(866, 600) << true;
+        QTest::newRow("Panel10 in the grown window") << "Panel10" << QSize(900, 600) << false;
     }
 
     void panelsShowingWhereSeen()
