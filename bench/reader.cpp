@@ -144,32 +144,13 @@ struct BenchFiles
     }
 };
 
-void readerBench(benchmark::State &state, const fs::path &path)
+// One way of reading the file, in bytes per second.
+template <class Read> void readBench(benchmark::State &state, const fs::path &path, Read read)
 {
     const auto size = std::int64_t(fs::file_size(path));
     for (auto _ : state) {
-        puzzle::Rows rows = puzzle::readPuzzleFile(path);
-        benchmark::DoNotOptimize(rows);
-    }
-    state.SetBytesProcessed(state.iterations() * size);
-}
-
-void splitterBench(benchmark::State &state, const fs::path &path)
-{
-    const auto size = std::int64_t(fs::file_size(path));
-    for (auto _ : state) {
-        puzzle::Rows rows = splitterScan(path);
-        benchmark::DoNotOptimize(rows);
-    }
-    state.SetBytesProcessed(state.iterations() * size);
-}
-
-void memchrBench(benchmark::State &state, const fs::path &path)
-{
-    const auto size = std::int64_t(fs::file_size(path));
-    for (auto _ : state) {
-        std::size_t n = memchrScan(path);
-        benchmark::DoNotOptimize(n);
+        auto result = read(path);
+        benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -335,11 +316,11 @@ int main(int argc, char **argv)
     for (const auto &[name, path] : cases) {
         const fs::path p = *path;
         benchmark::RegisterBenchmark((std::string("reader/") + name).c_str(),
-            [p](benchmark::State &s) { readerBench(s, p); });
+            [p](benchmark::State &s) { readBench(s, p, puzzle::readPuzzleFile); });
         benchmark::RegisterBenchmark((std::string("splitter/") + name).c_str(),
-            [p](benchmark::State &s) { splitterBench(s, p); });
+            [p](benchmark::State &s) { readBench(s, p, splitterScan); });
         benchmark::RegisterBenchmark((std::string("memchr/") + name).c_str(),
-            [p](benchmark::State &s) { memchrBench(s, p); });
+            [p](benchmark::State &s) { readBench(s, p, memchrScan); });
         benchmark::RegisterBenchmark((std::string("interleaved/") + name).c_str(),
             [p](benchmark::State &s) { interleavedBench(s, p); });
     }

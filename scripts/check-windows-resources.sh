@@ -9,7 +9,8 @@
 # reads the program's resources back with tests/windows/check_pe_resources.py
 # and icoutils: MAINICON with 16, 32, 48, 64, 128 and 256 px at 32 bpp, the
 # manifest with common controls 6, asInvoker, dpiAware false and the five
-# supportedOS ids, a VERSIONINFO with VFT_APP. Fails when any is missing.
+# supportedOS ids, a VERSIONINFO with VFT_APP and the version of the program's
+# project(VERSION). Fails when any is missing.
 #
 #   scripts/check-windows-resources.sh [--res DIR]   check res/ (or a copy of it)
 #   scripts/check-windows-resources.sh --self-test   also break copies of res/ in
@@ -36,6 +37,10 @@ cxx=$mingw-g++-posix
 for tool in "$windres" "$cxx" wrestool icotool python3 cmake ninja; do
     command -v "$tool" >/dev/null || { echo "check-windows-resources: $tool is missing" >&2; exit 1; }
 done
+
+# The version that app.rc must carry: the program's project(VERSION), read from CMakeLists.txt.
+version=$(sed -n 's/^project(sudoku-board VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || { echo "check-windows-resources: no project(VERSION) in CMakeLists.txt" >&2; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-winres.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -65,24 +70,29 @@ check_res() {
     (
         set -e
         cd "$work"   # anywhere but the .rc's folder
-        "$windres" -O coff -i "$dir/app.rc" -o app-res.o
+        # app-version.h as CMake's configure_file makes it, on the include path.
+        IFS=. read -r major minor patch <<<"$version"
+        sed -e "s/@PROJECT_VERSION_MAJOR@/$major/" -e "s/@PROJECT_VERSION_MINOR@/$minor/" \
+            -e "s/@PROJECT_VERSION_PATCH@/$patch/" -e "s/@PROJECT_VERSION@/$version/" \
+            "$dir/app-version.h.in" >app-version.h
+        "$windres" -O coff -I "$work" -i "$dir/app.rc" -o app-res.o
         "$cxx" -mwindows -o tiny-windres.exe "$root/tests/windows/tiny.cpp" app-res.o
     ) || { echo "FAIL: windres or the link failed for $dir/app.rc"; return 1; }
     local status=0
-    python3 "$root/tests/windows/check_pe_resources.py" "$work/tiny-windres.exe" || status=1
+    python3 "$root/tests/windows/check_pe_resources.py" "$work/tiny-windres.exe" "$version" || status=1
     check_with_icoutils "$work/tiny-windres.exe" "$work/mainicon-read-back.ico" || status=1
     [ -z "$quick" ] || return $status
 
     # The way the real program is built: CMake's RC rule with the toolchain file.
     if ! cmake -G Ninja -S "$root/tests/windows" -B "$work/cmake" \
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-            -DSUDOKU_BOARD_RC="$dir/app.rc" >"$work/cmake.log" 2>&1 ||
+            -DSUDOKU_BOARD_RC="$dir/app.rc" -DSUDOKU_BOARD_VERSION="$version" >"$work/cmake.log" 2>&1 ||
        ! cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1; then
         cat "$work/cmake.log"
         echo "FAIL: the CMake cross-build with app.rc failed"
         return 1
     fi
-    python3 "$root/tests/windows/check_pe_resources.py" "$work/cmake/tiny.exe" || status=1
+    python3 "$root/tests/windows/check_pe_resources.py" "$work/cmake/tiny.exe" "$version" || status=1
     return $status
 }
 
@@ -103,6 +113,8 @@ if $self_test; then
         "common controls 5|sed -i 's/version=\"6.0.0.0\"/version=\"5.82.0.0\"/' app.manifest"
         "no manifest|sed -i '/^1 24 /d' app.rc"
         "VFT_DLL|sed -i 's/VFT_APP/VFT_DLL/' app.rc"
+        "version typed by hand|sed -i 's/^FILEVERSION .*/FILEVERSION 0,9,0,0/' app.rc"
+        "version text typed by hand|sed -i 's/\"ProductVersion\",   SUDOKU_BOARD_VERSION_TEXT/\"ProductVersion\", \"0.9\"/' app.rc"
     )
     caught=0 missed=0 i=0
     for f in "${faults[@]}"; do

@@ -124,6 +124,10 @@ void InputFile::requireRegularFile()
 // (EACCES otherwise), and not at all when /proc/sys/fs/leases-enable is 0 or the file
 // system has no leases (EINVAL); in those cases we read the file without the check,
 // like any POSIX reader would. Systems other than Linux have no leases: no check there.
+// On overlayfs a writable shared mapping whose descriptor was closed holds the file of the
+// layer beneath, whose write count the lease on the overlay's file does not see: the lease
+// is granted and the file read. A descriptor open for writing (a mapping's too, while it is
+// open) counts on the overlay's file and is refused as everywhere.
 // A program that wrote the file and closed it before our open is, rightly, no obstacle.
 bool InputFile::takeReadLease()
 {

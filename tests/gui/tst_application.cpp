@@ -5,12 +5,15 @@
 #include "forms/tbutton.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -42,6 +45,35 @@ ProbeResult runProcess(const QString &program, const QStringList &arguments,
 
 const QString reportChoices
     = QStringLiteral("\n\nChoose OK to go on, or Abort to end the program.");
+
+// Runs action, which is to show the error report, and answer on the report once it is the
+// active modal window. Returns whether it was. A report that is not found within five
+// seconds fails at once: every dialog still open is closed, so that action returns instead
+// of waiting in the report's event loop until ctest's timeout.
+bool answerReport(
+    const std::function<void()> &action, const std::function<void(QMessageBox *)> &answer)
+{
+    bool answered = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            answered = true;
+            answer(report);
+        } else if (waited.elapsed() > 5000) {
+            poll.stop();
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                    dialog->reject();
+        }
+    });
+    poll.start(10);
+    action();
+    poll.stop();
+    return answered;
+}
 
 } // namespace
 
@@ -98,27 +130,24 @@ private slots:
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
-        QTimer::singleShot(0, [&] {
-            auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(report);
-            title = report->windowTitle();
-            text = report->text();
-            icon = report->icon();
-            buttons = report->standardButtons();
-            QTest::keyClick(report, Qt::Key(key));
-        });
-        button->click();
+        QVERIFY2(answerReport([&] { button->click(); },
+                     [&](QMessageBox *report) {
+                         title = report->windowTitle();
+                         text = report->text();
+                         icon = report->icon();
+                         buttons = report->standardButtons();
+                         QTest::keyClick(report, Qt::Key(key));
+                     }),
+            "no error report");
         QCOMPARE(title, QStringLiteral("tst_application"));
         QCOMPARE(text, "Boom." + reportChoices);
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Abort);
         QVERIFY(!forms::Application->Terminated());
         // The window goes on working.
-        QTimer::singleShot(0, [] {
-            if (auto *report = QApplication::activeModalWidget())
-                report->close();
-        });
-        button->click();
+        QVERIFY2(
+            answerReport([&] { button->click(); }, [](QMessageBox *report) { report->close(); }),
+            "no error report the second time");
         QCOMPARE(clicks, 2);
     }
 
@@ -144,15 +173,15 @@ private slots:
         const QString previousStyle = QApplication::style()->name();
         QApplication::setStyle(new IconButtonsStyle);
         bool okHasIcon = true, abortHasIcon = true;
-        QTimer::singleShot(0, [&] {
-            auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(report);
-            okHasIcon = !report->button(QMessageBox::Ok)->icon().isNull();
-            abortHasIcon = !report->button(QMessageBox::Abort)->icon().isNull();
-            report->button(QMessageBox::Ok)->click();
-        });
-        forms::runEventHandler([] { throw std::runtime_error("Boom"); });
+        const bool answered
+            = answerReport([] { forms::runEventHandler([] { throw std::runtime_error("Boom"); }); },
+                [&](QMessageBox *report) {
+                    okHasIcon = !report->button(QMessageBox::Ok)->icon().isNull();
+                    abortHasIcon = !report->button(QMessageBox::Abort)->icon().isNull();
+                    report->button(QMessageBox::Ok)->click();
+                });
         QApplication::setStyle(previousStyle);
+        QVERIFY2(answered, "no error report");
         QVERIFY(!okHasIcon);
         QVERIFY(!abortHasIcon);
     }

@@ -8,6 +8,7 @@
 #include "forms/tpanel.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QImage>
 
 namespace {
@@ -65,8 +66,12 @@ private slots:
             QVERIFY(!edit->isReadOnly());
             QVERIFY(!edit->numbersOnly());
             QVERIFY(edit->autoSelect());
-            QCOMPARE(edit->font().family(), QStringLiteral("Arial"));
-            QCOMPARE(edit->font().pixelSize(), 37);
+            // The face the text is drawn in: Arial, or its metric twin where Arial is missing.
+            const QFontInfo used(edit->font());
+            QVERIFY2(used.family() == QStringLiteral("Arial")
+                    || used.family() == QStringLiteral("Liberation Sans"),
+                qPrintable(used.family()));
+            QCOMPARE(used.pixelSize(), 37);
             QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         }
     }
@@ -85,7 +90,6 @@ private slots:
         QCOMPARE(panel1->color(), forms::cl3DDkShadow);
         QCOMPARE(panel1->bevelColor(), forms::cl3DDkShadow);
         QVERIFY(panel1->caption().isEmpty());
-        QCOMPARE(panel1->focusPolicy(), Qt::NoFocus);
 
         auto *panel10 = form->findChild<forms::TPanel *>(QStringLiteral("Panel10"));
         QVERIFY(panel10);
@@ -93,7 +97,6 @@ private slots:
         QCOMPARE(panel10->color(), forms::clWindowFrame);
         QCOMPARE(panel10->bevelColor(), forms::clDefault);
         QCOMPARE(panel10->caption(), QStringLiteral("Panel10"));
-        QCOMPARE(panel10->focusPolicy(), Qt::NoFocus);
 
         auto *button1 = form->findChild<forms::TButton *>(QStringLiteral("Button1"));
         QVERIFY(button1);
@@ -191,6 +194,30 @@ private slots:
         QVERIFY(!accessible->state().invisible);
         QCOMPARE(bool(accessible->state().offscreen), offscreen);
         QCOMPARE(accessible->text(QAccessible::Name), widget->caption());
+    }
+
+    // A panel is never a stop of the focus: Tab passes them by, and a click on one leaves the
+    // focus where it was, on the button or on a cell.
+    void noPanelTakesTheFocus()
+    {
+        auto form = forms::newForm<TForm1>();
+        form->showMaximized(); // Panel10 lies beyond the normal size
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const auto panels = form->findChildren<forms::TPanel *>();
+        QCOMPARE(panels.size(), 2);
+        for (int i = 0; i < 2 * (board::cellCount + 1); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!qobject_cast<forms::TPanel *>(QApplication::focusWidget()));
+        }
+        for (QWidget *focused :
+            {static_cast<QWidget *>(form->findChild<forms::TButton *>(QStringLiteral("Button1"))),
+                static_cast<QWidget *>(form->cell(41))}) {
+            focused->setFocus();
+            for (forms::TPanel *panel : panels) {
+                QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(2, 2));
+                QCOMPARE(QApplication::focusWidget(), focused);
+            }
+        }
     }
 
     // The backdrop shows through the gaps between cells and boxes as grid lines, not inside.

@@ -73,6 +73,9 @@ QByteArray rows(std::initializer_list<const char *> lines, const char *lineBreak
 
 const QByteArray allOpen = QByteArray(".........\r\n").repeated(9);
 
+// What stands where the puzzle file is looked for.
+enum class Puzzle { file, missing, folder };
+
 const CellState openCell {QStringLiteral(" "), false, true};
 
 CellState givenCell(QChar shown)
@@ -178,20 +181,27 @@ private slots:
     // A failed load says why and leaves every cell's text and mode as the last load left them.
     void failedLoadLeavesTheBoard_data()
     {
-        QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+        QTest::addColumn<Puzzle>("puzzle");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QByteArray() << "File not found";
-        QTest::newRow("empty file") << QByteArray("") << "Row 1 has 0 squares instead of 9";
-        QTest::newRow("short row") << rows({".........", ".........", "1234"}) + allOpen
-                                   << "Row 3 has 4 squares instead of 9";
-        QTest::newRow("eight lines")
-            << QByteArray(".........\n").repeated(8) << "Row 9 has 0 squares instead of 9";
-        QTest::newRow("ctrl-z in row 2") << QByteArray(".........\n....\x1a....\n") + allOpen
-                                         << "Row 2 has 4 squares instead of 9";
+        QTest::newRow("missing file") << Puzzle::missing << QByteArray() << "File not found";
+        QTest::newRow("folder named like the puzzle")
+            << Puzzle::folder << QByteArray() << "Access denied";
+        QTest::newRow("empty file")
+            << Puzzle::file << QByteArray("") << "Row 1 has 0 squares instead of 9";
+        QTest::newRow("short row")
+            << Puzzle::file << rows({".........", ".........", "1234"}) + allOpen
+            << "Row 3 has 4 squares instead of 9";
+        QTest::newRow("eight lines") << Puzzle::file << QByteArray(".........\n").repeated(8)
+                                     << "Row 9 has 0 squares instead of 9";
+        QTest::newRow("ctrl-z in row 2")
+            << Puzzle::file << QByteArray(".........\n....\x1a....\n") + allOpen
+            << "Row 2 has 4 squares instead of 9";
     }
 
     void failedLoadLeavesTheBoard()
     {
+        QFETCH(Puzzle, puzzle);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         Board b;
@@ -202,10 +212,13 @@ private slots:
         const auto before = b.state();
         const puzzle::Rows arrBefore = ARR;
 
-        if (bytes.isNull())
-            QVERIFY(QFile::remove(b.path(QStringLiteral("zadani.txt"))));
-        else
+        if (puzzle == Puzzle::file) {
             b.writePuzzle(bytes);
+        } else {
+            QVERIFY(QFile::remove(b.path(QStringLiteral("zadani.txt"))));
+            if (puzzle == Puzzle::folder)
+                QVERIFY(QDir(b.path(QString())).mkdir(QStringLiteral("zadani.txt")));
+        }
         try {
             b.form().Button1Click();
             QFAIL("the load did not fail");
@@ -214,13 +227,6 @@ private slots:
         }
         QVERIFY(b.state() == before);
         QVERIFY(ARR == arrBefore);
-    }
-
-    void folderNamedLikeThePuzzleIsRefused()
-    {
-        Board b;
-        QVERIFY(QDir(b.path(QString())).mkdir(QStringLiteral("zadani.txt")));
-        QVERIFY_THROWS_EXCEPTION(puzzle::FileError, b.form().Button1Click());
     }
 
     // Each load releases the file, however often the button is pressed.

@@ -5,7 +5,8 @@
 program relies on: the icon group MAINICON with 16, 32, 48, 64, 128 and
 256 px images at 32 bits per pixel, the manifest (type 24, id 1) with common
 controls 6, asInvoker, dpiAware false and the supportedOS ids of Vista, 7, 8,
-8.1 and 10, and a VERSIONINFO of an application (VFT_APP) at 1.0.0.
+8.1 and 10, and a VERSIONINFO of an application (VFT_APP) at the version
+given (the program's project(VERSION)), in numbers and as text.
 Standard library only. Exit status 0 when all hold, 1 otherwise."""
 
 import struct
@@ -190,7 +191,21 @@ def check_manifest(res, errors, report):
             errors.append("the manifest lacks the supportedOS id of %s %s" % (name, guid))
 
 
-def check_version(res, errors, report):
+def version_text(ver, key):
+    """The value of a StringFileInfo entry, or None: it follows its key, 32-bit aligned."""
+    name = (key + "\0").encode("utf-16-le")
+    at = ver.find(name)
+    if at < 0 or at % 2:
+        return None
+    at += len(name)
+    at += -at % 4
+    end = at
+    while end + 1 < len(ver) and ver[end:end + 2] != b"\0\0":
+        end += 2
+    return ver[at:end].decode("utf-16-le")
+
+
+def check_version(res, errors, report, version):
     ver = res.get(RT_VERSION, {}).get(1)
     if ver is None:
         errors.append("no VERSIONINFO resource (type 16, id 1)")
@@ -207,13 +222,20 @@ def check_version(res, errors, report):
                   % (".".join(map(str, fv)), ".".join(map(str, pv)), ftype))
     if ftype != VFT_APP:
         errors.append("VERSIONINFO's file type is %d, not VFT_APP (1)" % ftype)
-    if fv[:3] != (1, 0, 0) or pv[:3] != (1, 0, 0):
-        errors.append("VERSIONINFO's version is not 1.0.0")
+    wanted = tuple(int(part) for part in version.split("."))
+    wanted += (0,) * (4 - len(wanted))
+    if fv != wanted or pv != wanted:
+        errors.append("VERSIONINFO's version is not %s" % version)
+    for key in ("FileVersion", "ProductVersion"):
+        text = version_text(ver, key)
+        report.append("version: %s \"%s\"" % (key, text))
+        if text != version:
+            errors.append("VERSIONINFO's %s is %r, not %r" % (key, text, version))
 
 
 def main(argv):
-    if len(argv) != 2:
-        print("usage: %s EXECUTABLE" % argv[0], file=sys.stderr)
+    if len(argv) != 3:
+        print("usage: %s EXECUTABLE VERSION" % argv[0], file=sys.stderr)
         return 2
     errors, report = [], []
     try:
@@ -224,7 +246,7 @@ def main(argv):
         res = pe.resources()
         check_icon(res, errors, report)
         check_manifest(res, errors, report)
-        check_version(res, errors, report)
+        check_version(res, errors, report, argv[2])
     except (PeError, struct.error, OSError) as e:
         errors.append(str(e))
     for line in report:

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "readertest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace readertest {
+
+using puzzle::FileError;
+using puzzle::Rows;
+
+Rows makeRows(std::initializer_list<std::string> rows)
+{
+    Rows result;
+    std::copy(rows.begin(), rows.end(), result.begin());
+    return result;
+}
+
+std::string printable(const std::string &bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string printable(const Rows &rows)
+{
+    std::string out;
+    for (const auto &row : rows) {
+        // Not "[" + ... + "]": GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        out += '[';
+        out += printable(row);
+        out += ']';
+    }
+    return out;
+}
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+std::string noError(const Rows &rows)
+{
+    return "<no error: " + printable(rows) + ">";
+}
+
+std::string errorOf(const fs::path &path)
+{
+    try {
+        return noError(puzzle::readPuzzleFile(path));
+    } catch (const FileError &e) {
+        return e.what();
+    } catch (const std::exception &e) {
+        return std::string("<other exception: ") + e.what() + ">";
+    }
+}
+
+TempDir::TempDir()
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate
+            = fs::temp_directory_path() / ("sudoku-board-reader-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, error);
+    for (const auto &entry : fs::recursive_directory_iterator(m_path, error))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(m_path, error);
+}
+
+std::string joined(const std::string &brk, bool finalBreak)
+{
+    std::string out;
+    for (int i = 0; i < puzzle::rowCount; ++i) {
+        out += puzzleRows[std::size_t(i)];
+        if (i + 1 < puzzle::rowCount || finalBreak)
+            out += brk;
+    }
+    return out;
+}
+
+} // namespace readertest

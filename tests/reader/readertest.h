@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+//
+// What the reader's tests share: a sample puzzle, files in a temporary folder, and the
+// rows or the message that a read gives, as printable text.
+#pragma once
+
+#include "puzzlefile.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace readertest {
+
+namespace fs = std::filesystem;
+
+puzzle::Rows makeRows(std::initializer_list<std::string> rows);
+
+// Bytes outside printable ASCII (and the backslash) as \xNN.
+std::string printable(const std::string &bytes);
+std::string printable(const puzzle::Rows &rows);
+
+void writeFile(const fs::path &path, const std::string &bytes);
+
+// The message readPuzzleFile throws, or "<no error: rows>" (see noError), or a description of
+// what it did instead.
+std::string errorOf(const fs::path &path);
+std::string noError(const puzzle::Rows &rows);
+
+// A fresh folder in the system's temporary folder, removed with everything in it.
+class TempDir
+{
+public:
+    TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    ~TempDir();
+    const fs::path &path() const { return m_path; }
+    fs::path operator/(const char *name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
+
+// Nine distinct full rows, as in a normal puzzle.
+inline const std::string R1 = "84173....";
+inline const std::string R2 = "37.2594..";
+inline const std::string R3 = "..9......";
+inline const std::string R4 = "...5.2846";
+inline const std::string R5 = "....6..79";
+inline const std::string R6 = "......5..";
+inline const std::string R7 = "4.5...93.";
+inline const std::string R8 = ".6.....5.";
+inline const std::string R9 = "2.......7";
+inline const puzzle::Rows puzzleRows = {R1, R2, R3, R4, R5, R6, R7, R8, R9};
+
+// The nine rows, each followed by brk (the last one only if finalBreak).
+std::string joined(const std::string &brk, bool finalBreak = true);
+
+} // namespace readertest
