@@ -4,7 +4,7 @@
 #
 # Builds everything and runs every test and check: the test suite with warnings as errors,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz target,
-# the window under real window managers, the package and the Windows resources.
+# the window under real window managers and with none, the package and the Windows resources.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -50,6 +50,7 @@ step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_
 step "tests under sanitizers" sanitized
 step "fuzz" bash fuzz/run.sh
 step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
+step "input at the edges, no window manager" bash tests/x11/input-edges.sh build-ci/src/sudoku-board
 step "start-up benchmark, one run" bash bench/startup/run.sh build-ci --runs 1
 step "package" bash scripts/check-package.sh build-ci
 step "windows resources" bash scripts/check-windows-resources.sh --self-test
