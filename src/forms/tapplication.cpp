@@ -10,8 +10,16 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace forms {
 
@@ -60,29 +68,119 @@ public:
 };
 
 // While the window system starts, Qt reports a failure as several warnings and then aborts.
-// Say it in one line and end with the start-up failure code instead.
+// Say it in one line and end with the start-up failure code instead. Qt logs from whatever
+// thread it runs on, so the held-back messages are guarded.
+std::mutex g_heldBackMutex;
+bool g_holdingBack = false;
 QtMessageHandler g_previousHandler = nullptr;
 QString g_programName;
 QList<std::pair<QtMsgType, QString>> g_heldBack;
 
+QString startupFailureReason(const QString &fatalText)
+{
+    QString reason = fatalText.section(u'\n', 0, 0);
+    for (const auto &[heldType, heldText] : std::as_const(g_heldBack)) {
+        if (heldType != QtDebugMsg && heldType != QtInfoMsg) {
+            reason = heldText.section(u'\n', 0, 0);
+            break;
+        }
+    }
+    // Qt names the display it tried, which is nothing when DISPLAY is unset or empty.
+    if (reason == QLatin1String("could not connect to display "))
+        reason = QStringLiteral("could not connect to a display: DISPLAY is not set");
+    return reason;
+}
+
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    std::unique_lock lock(g_heldBackMutex);
     if (type == QtFatalMsg) {
-        QString reason = text.section(u'\n', 0, 0);
-        for (const auto &[heldType, heldText] : std::as_const(g_heldBack)) {
-            if (heldType != QtDebugMsg && heldType != QtInfoMsg) {
-                reason = heldText.section(u'\n', 0, 0);
-                break;
-            }
-        }
         std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(g_programName),
-            qPrintable(reason));
+            qPrintable(startupFailureReason(text)));
         std::fflush(stderr);
         std::_Exit(startupFailureExitCode);
     }
-    Q_UNUSED(context);
+    if (!g_holdingBack) { // logged on another thread as the start-up ended
+        lock.unlock();
+        g_previousHandler(type, context, text);
+        return;
+    }
     g_heldBack.append({type, text});
 }
+
+void holdBackMessages()
+{
+    const std::lock_guard lock(g_heldBackMutex);
+    g_holdingBack = true;
+    g_previousHandler = qInstallMessageHandler(startupMessageHandler);
+}
+
+void releaseMessages()
+{
+    qInstallMessageHandler(g_previousHandler);
+    QList<std::pair<QtMsgType, QString>> held;
+    {
+        const std::lock_guard lock(g_heldBackMutex);
+        g_holdingBack = false;
+        held.swap(g_heldBack);
+    }
+    QMessageLogContext context;
+    for (const auto &[type, text] : std::as_const(held))
+        qt_message_output(type, context, text);
+}
+
+#ifdef Q_OS_UNIX
+// At the open-file limit the error report could not even be drawn: each new X11 window gets
+// its pixels as shared memory whose descriptor the X server sends, and a process that cannot
+// receive it waits for the reply forever. So a few descriptors are held back for the report.
+class DescriptorReserve
+{
+public:
+    DescriptorReserve() { take(); }
+    ~DescriptorReserve() { release(); }
+    DescriptorReserve(const DescriptorReserve &) = delete;
+    DescriptorReserve &operator=(const DescriptorReserve &) = delete;
+
+    void take()
+    {
+        for (int &fd : m_fds) {
+            if (fd < 0)
+                fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+    }
+    void release()
+    {
+        for (int &fd : m_fds) {
+            if (fd >= 0)
+                ::close(std::exchange(fd, -1));
+        }
+    }
+
+private:
+    // The report took two under X11 with Qt's own theme: the icon theme's cache, which Qt
+    // then keeps open, and the window's shared memory. Other themes may open more.
+    std::array<int, 4> m_fds {-1, -1, -1, -1};
+};
+#else
+// Windows has no such limit on handles that a window needs.
+class DescriptorReserve
+{
+public:
+    void take() { }
+    void release() { }
+};
+#endif
+
+DescriptorReserve g_descriptorReserve;
+
+// Gives the reserve to the report while it is shown; takes back what is free afterwards.
+struct ReserveReleased
+{
+    ReserveReleased() { g_descriptorReserve.release(); }
+    ~ReserveReleased() { g_descriptorReserve.take(); }
+    ReserveReleased(const ReserveReleased &) = delete;
+    ReserveReleased &operator=(const ReserveReleased &) = delete;
+};
 
 } // namespace
 
@@ -123,13 +221,9 @@ void TApplication::Initialize()
         // Before Qt asks fontconfig for the first time, or it loads the full set.
         selectRegularFaces();
         g_programName = programName(m_argv);
-        g_previousHandler = qInstallMessageHandler(startupMessageHandler);
+        holdBackMessages();
         m_qapp = std::make_unique<GuardedApplication>(m_argc, m_argv);
-        qInstallMessageHandler(g_previousHandler);
-        QMessageLogContext context;
-        for (const auto &[type, text] : std::as_const(g_heldBack))
-            qt_message_output(type, context, text);
-        g_heldBack.clear();
+        releaseMessages();
     }
     installAccessibleInterfaces();
 
@@ -167,6 +261,7 @@ QString TApplication::Title() const
 
 void TApplication::HandleException(std::exception_ptr error)
 {
+    const ReserveReleased forTheReport; // outlives the report's window
     QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm : nullptr;
     // The title is set here, not left to Qt, which would fall back to its display name.
     QMessageBox report(QMessageBox::Critical, Title(),

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace forms {
 
@@ -16,6 +17,29 @@ TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
 }
+
+namespace {
+
+// Editing keys and Ctrl shortcuts carry control characters (backspace, Ctrl+A as 0x01) or no
+// text; anything else a key carries is typed: letters, emoji (surrogate pairs), format and
+// private-use characters.
+bool isTyping(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    const bool typed = std::any_of(
+        text.cbegin(), text.cend(), [](QChar c) { return c.category() != QChar::Other_Control; });
+    if (!typed)
+        return false;
+    // Qt inserts a format character whatever the modifiers (Windows types ZWNJ with
+    // Ctrl+Shift), and Windows reports AltGr as Ctrl+Alt: both are characters, not shortcuts.
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool format = std::any_of(
+        text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Format; });
+    const bool altGr = modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier);
+    return format || altGr || !(modifiers & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+} // namespace
 
 bool TEdit::refuses(const QString &typed) const
 {
@@ -25,11 +49,7 @@ bool TEdit::refuses(const QString &typed) const
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Only printable text counts as typing: control characters come with editing keys and
-    // with Ctrl shortcuts (copy, paste, select all), which stay available.
-    const QString text = event->text();
-    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (!shortcut && !text.isEmpty() && text.front().isPrint() && refuses(text)) {
+    if (isTyping(*event) && refuses(event->text())) {
         event->accept();
         return;
     }
@@ -51,6 +71,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 void TEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    const bool clickedFirst = std::exchange(m_clickedBeforeFocus, false);
     if (!m_autoSelect)
         return;
     m_selectOnClick = true;
@@ -59,6 +80,13 @@ void TEdit::focusInEvent(QFocusEvent *event)
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
         selectAll();
+        break;
+    case Qt::ActiveWindowFocusReason:
+        // The click that activated the window came first and was that first click.
+        if (clickedFirst) {
+            m_selectOnClick = false;
+            selectAll();
+        }
         break;
     default:
         break;
@@ -74,8 +102,14 @@ void TEdit::focusOutEvent(QFocusEvent *event)
 void TEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // In an inactive window the click only makes the field the window's focus; the focus
+    // itself arrives once the window is activated.
+    if (!hasFocus())
+        m_clickedBeforeFocus = true;
     // After the press has placed the cursor, so the click does not undo the selection.
-    if (m_selectOnClick && event->button() == Qt::LeftButton) {
+    if (m_selectOnClick) {
         m_selectOnClick = false;
         selectAll();
     }

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#ifdef SUDOKU_BOARD_XCB
+#if defined(SUDOKU_BOARD_XCB) && QT_CONFIG(xcb)
 #include <cstdlib>
 #include <xcb/xcb.h>
 #endif
@@ -104,7 +104,7 @@ void TForm::changeEvent(QEvent *event)
 // one), so the limits stay lifted.
 void TForm::askForMaximizedAgain()
 {
-#ifdef SUDOKU_BOARD_XCB
+#if defined(SUDOKU_BOARD_XCB) && QT_CONFIG(xcb)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -5,7 +5,9 @@
 //   startup_probe SCENARIO ANSWER
 // SCENARIO: "bare-form" creates a window class without a layout description;
 //           "load" presses the load button (run it where there is no zadani.txt);
-//           "close" closes the window right after it is shown.
+//           "close" closes the window right after it is shown;
+//           "threads" logs from four threads while the window system starts and prints how
+//           many messages were logged and how many reached the message handler.
 // ANSWER:   "ok", "escape" or "abort": how the error report, if one shows, is answered.
 // The report's title, icon and text are printed to standard output.
 #include "forms/tapplication.h"
@@ -17,8 +19,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,36 @@ void answerReportWhenShown()
     timer->start(10);
 }
 
+std::atomic<int> g_received {0};
+
+void countingHandler(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text == QLatin1String("from a thread"))
+        ++g_received;
+}
+
+void logFromThreadsWhileStarting()
+{
+    qInstallMessageHandler(countingHandler);
+    std::atomic<bool> stop {false};
+    std::atomic<int> logged {0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            while (!stop) {
+                qWarning("from a thread");
+                ++logged;
+            }
+        });
+    }
+    forms::Application->Initialize();
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    std::printf("logged=%d\nreceived=%d\n", logged.load(), g_received.load());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,6 +98,8 @@ int main(int argc, char *argv[])
     g_answer = argv[2];
     return forms::runProgram(argc, argv, [] {
         forms::RequireDerivedFormResource = true;
+        if (std::strcmp(g_scenario, "threads") == 0)
+            return logFromThreadsWhileStarting();
         forms::Application->Initialize();
         answerReportWhenShown();
         if (std::strcmp(g_scenario, "bare-form") == 0)

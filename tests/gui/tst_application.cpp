@@ -3,10 +3,13 @@
 #include "testmain.h"
 
 #include "forms/tbutton.h"
+#include "unit1.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProxyStyle>
@@ -15,6 +18,12 @@
 
 #include <functional>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -186,6 +195,65 @@ private slots:
         QVERIFY(!abortHasIcon);
     }
 
+    // At the open-file limit the report still gets descriptors of its own (an X11 window needs
+    // one for its pixels), and they are held back again once it is closed.
+    void reportHasDescriptorsAtTheLimit()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        auto form = forms::newForm<TForm1>();
+        form->show();
+        auto *load = form->findChild<forms::TButton *>(QStringLiteral("Button1"));
+        // A failed load first: UBSan checks a type on first sight through a pipe, which it
+        // could not open at the limit.
+        QVERIFY2(answerReport([&] { load->click(); }, [](QMessageBox *report) { report->close(); }),
+            "no error report for the missing file");
+        QFile puzzle(folder.filePath(QStringLiteral("zadani.txt")));
+        QVERIFY(puzzle.open(QIODevice::WriteOnly));
+        puzzle.write(QByteArray(".........\n").repeated(9));
+        puzzle.close();
+
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit saved = limit;
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        limit.rlim_cur = rlim_t(lowestFree); // the soft limit only, so that it can be lifted
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        const auto opens = [] {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            return fd >= 0;
+        };
+        const bool openedBefore = opens();
+
+        QString text;
+        bool openedDuringReport = false;
+        const bool answered = answerReport([&] { load->click(); },
+            [&](QMessageBox *report) {
+                text = report->text();
+                openedDuringReport = opens();
+                report->close();
+            });
+        const bool openedAfter = opens();
+        setrlimit(RLIMIT_NOFILE, &saved);
+        form.reset();
+        QDir::setCurrent(previous);
+
+        QVERIFY(!openedBefore);
+        QVERIFY2(answered, "no error report at the limit");
+        QCOMPARE(text, "Too many open files." + reportChoices);
+        QVERIFY(openedDuringReport);
+        QVERIFY(!openedAfter);
+#else
+        QSKIP("Windows has no open-file limit a window depends on");
+#endif
+    }
+
     void formWithoutLayoutIsRefused()
     {
         forms::RequireDerivedFormResource = true;
@@ -240,18 +308,44 @@ private slots:
         QCOMPARE(result.out.contains("after-report=\n"), arguments.first() == "load");
     }
 
-    // Without a window system the program ends with 217 and one line, not Qt's abort.
+    // Without a window system the program ends with 217 and one line that names the display.
+    void noDisplayEndsWith217_data()
+    {
+        QTest::addColumn<QString>("display"); // "unset": no DISPLAY at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("display that does not answer") << ":65000"
+                                                      << "could not connect to display :65000";
+        QTest::newRow("display unset") << "unset"
+                                       << "could not connect to a display: DISPLAY is not set";
+        QTest::newRow("display empty") << ""
+                                       << "could not connect to a display: DISPLAY is not set";
+    }
+
     void noDisplayEndsWith217()
     {
+        QFETCH(QString, display);
+        QFETCH(QString, reason);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("DISPLAY", ":65000");
+        environment.remove("DISPLAY");
+        if (display != "unset")
+            environment.insert("DISPLAY", display);
         const ProbeResult result = runProcess(QStringLiteral(PROGRAM), {}, environment);
         QCOMPARE(result.status, QProcess::NormalExit);
         QCOMPARE(result.exitCode, 217);
-        QCOMPARE(result.err.count(u'\n'), 1);
-        QVERIFY2(result.err.startsWith("sudoku-board: cannot start the window system: "),
-            qPrintable(result.err));
+        QCOMPARE(result.err, "sudoku-board: cannot start the window system: " + reason + "\n");
+    }
+
+    // Messages that Qt logs on other threads while the window system starts are all kept.
+    void startupMessagesFromThreads()
+    {
+        const ProbeResult result = runProcess(QStringLiteral(STARTUP_PROBE), {"threads", "ok"});
+        QCOMPARE(result.status, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 0);
+        const QStringList lines = result.out.split(u'\n');
+        QVERIFY2(lines.size() >= 2 && lines[0].startsWith("logged="), qPrintable(result.out));
+        QVERIFY2(lines[0].mid(7).toInt() > 0, qPrintable(result.out));
+        QCOMPARE(lines[1], "received=" + lines[0].mid(7));
     }
 };
 

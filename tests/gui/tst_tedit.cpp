@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +61,10 @@ private slots:
         editing.addKeyClick(Qt::Key_Backspace);
         editing.addKeyClick(Qt::Key_Home);
         editing.addKeyClick(Qt::Key_Delete);
+        QTestEventList shortcuts; // select all, then cut: both stay available
+        shortcuts.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        shortcuts.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+        shortcuts.addKeyClicks(QStringLiteral("7"));
 
         QTest::newRow("plain takes anything") << Mode::Plain << "" << letterAndDigit << "a1";
         QTest::newRow("digits only refuses a letter")
@@ -69,6 +74,8 @@ private slots:
         QTest::newRow("digits only takes digits") << Mode::NumbersOnly << "" << digits << "12";
         QTest::newRow("digits only keeps editing keys")
             << Mode::NumbersOnly << "1234" << editing << "23";
+        QTest::newRow("digits only keeps shortcuts")
+            << Mode::NumbersOnly << " 12" << shortcuts << "7";
         QTest::newRow("read-only refuses typing")
             << Mode::ReadOnly << " 7" << letterAndDigit << " 7";
         QTest::newRow("read-only refuses editing keys")
@@ -89,26 +96,65 @@ private slots:
         QCOMPARE(w.edit->text(), expected);
     }
 
-    // Only 0-9 count as digits: not a letter outside ASCII, nor another script's digit.
-    void digitsOnlyRefusesOtherDigits_data()
+    // Only 0-9 count as digits: whatever else a key types is refused, however it is encoded.
+    void digitsOnlyRefusesNonDigits_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("c with caron") << QStringLiteral("č");
-        QTest::newRow("arabic-indic three") << QStringLiteral("\u0663");
-        QTest::newRow("fullwidth five") << QStringLiteral("\uff15");
-        QTest::newRow("superscript two") << QStringLiteral("\u00b2");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        QTest::newRow("c with caron") << QStringLiteral("č") << none;
+        QTest::newRow("arabic-indic three") << QStringLiteral("\u0663") << none;
+        QTest::newRow("fullwidth five") << QStringLiteral("\uff15") << none;
+        QTest::newRow("superscript two") << QStringLiteral("\u00b2") << none;
+        QTest::newRow("emoji, a surrogate pair") << QStringLiteral("\U0001F600") << none;
+        QTest::newRow("digit and a letter") << QStringLiteral("5a") << none;
+        QTest::newRow("zero-width space") << QStringLiteral("\u200b") << none;
+        QTest::newRow("soft hyphen, a format character") << QStringLiteral("\u00ad") << none;
+        QTest::newRow("right-to-left mark with ctrl+shift")
+            << QStringLiteral("\u200f") << (Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("private use") << QStringLiteral("\ue000") << none;
+        QTest::newRow("supplementary private use") << QStringLiteral("\U000F0000") << none;
+        // Windows reports AltGr as Ctrl+Alt.
+        QTest::newRow("altgr euro sign")
+            << QStringLiteral("€") << (Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("altgr at sign, shifted")
+            << QStringLiteral("@") << (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     }
 
-    void digitsOnlyRefusesOtherDigits()
+    void digitsOnlyRefusesNonDigits()
     {
         QFETCH(QString, typed);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         EditWindow w(Mode::NumbersOnly);
         w.edit->setFocus(Qt::OtherFocusReason);
-        QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, typed, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, typed, modifiers);
         QVERIFY(w.edit->text().isEmpty());
         w.edit->setNumbersOnly(false);
-        QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, typed, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, typed, modifiers);
         QCOMPARE(w.edit->text(), typed); // the same event is typing, once the mode is off
+    }
+
+    // Text committed by an input method is typed text as well.
+    void digitsOnlyRefusesInputMethodText_data()
+    {
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << QStringLiteral("42") << QStringLiteral("42");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QString();
+        QTest::newRow("zero-width space") << QStringLiteral("\u200b") << QString();
+        QTest::newRow("digit and a kanji") << QStringLiteral("5\u4e94") << QString();
+    }
+
+    void digitsOnlyRefusesInputMethodText()
+    {
+        QFETCH(QString, committed);
+        QFETCH(QString, expected);
+        EditWindow w(Mode::NumbersOnly);
+        w.edit->setFocus(Qt::OtherFocusReason);
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(w.edit, &event);
+        QCOMPARE(w.edit->text(), expected);
     }
 
     // Neither paste nor the program's own text is filtered by the digits-only mode.
@@ -269,6 +315,33 @@ private slots:
         QTest::mouseClick(w.before, Qt::LeftButton);
         QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
         QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+    }
+
+    // The click that activates the window reaches the field before its focus does (the window
+    // becomes active only afterwards): that click selects all too, and the first digit replaces.
+    void autoSelectOnClickThatActivates()
+    {
+        EditWindow w(Mode::NumbersOnly, QStringLiteral(" "));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!w.edit->hasFocus());
+        QTest::mouseClick(w.edit, Qt::LeftButton, {}, w.edit->rect().center());
+        QVERIFY(!w.edit->hasFocus()); // the click made it the window's focus, nothing more
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral(" "));
+        QTest::keyClick(w.edit, Qt::Key_5);
+        QCOMPARE(w.edit->text(), QStringLiteral("5"));
+        // Coming back to the window by other means later leaves the text as it is.
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(!w.edit->hasSelectedText());
     }
 
     void autoSelectOnEnter()

@@ -90,6 +90,7 @@ start_session() {
     # How far outside the frame window the sizing border reaches.
     sizing_reach=0
     case $wm_name in
+        none) note "display $DISPLAY, no window manager" && return 0 ;;
         openbox) openbox --sm-disable >"$session_dir/wm.log" 2>&1 & ;;
         xfwm4) xfwm4 --sm-client-disable >"$session_dir/wm.log" 2>&1 & ;;
         icewm) icewm >"$session_dir/wm.log" 2>&1 & ;;
@@ -124,7 +125,8 @@ start_app() {
     wait_for 20 is_viewable || fail "window \"Form1\" was not mapped"
     # The frame: the ancestor of the client window that is a child of the root.
     frame_window=$(top_level "$app_window")
-    wait_for 5 has_frame_extents || fail "the window manager set no _NET_FRAME_EXTENTS"
+    [[ $wm_name == none ]] || wait_for 5 has_frame_extents \
+        || fail "the window manager set no _NET_FRAME_EXTENTS"
 }
 
 is_viewable() {
