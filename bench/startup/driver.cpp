@@ -3,12 +3,14 @@
 
 // Start-up benchmark driver. For each program it watches the root window for MapNotify (an X
 // event, so the moment of mapping is exact, not polled), forks and execs the program, takes the
-// time from fork to the first MapNotify of a normal top-level window, lets the program paint,
-// asks the window to close (WM_DELETE_WINDOW) and reads the child's peak RSS from wait4().
-// Programs run interleaved, in alternating order; the first program is the baseline.
+// time from fork to the first MapNotify of a normal top-level window and to the first pixels
+// drawn into it (the first DAMAGE event on it), lets the program paint, asks the window to close
+// (WM_DELETE_WINDOW) and reads the child's peak RSS from wait4(). Programs run interleaved, in
+// alternating order; the first program is the baseline.
 //
 //   startup-driver [--runs N] [--settle-ms MS] [--timeout-ms MS] NAME=PATH NAME=PATH...
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -39,12 +41,14 @@ struct Program
     std::string name;
     std::string path;
     std::vector<double> mapMs;
+    std::vector<double> paintMs;
     std::vector<double> rssMiB;
 };
 
 struct Sample
 {
     double mapMs = 0;
+    double paintMs = 0;
     double rssMiB = 0;
 };
 
@@ -82,6 +86,12 @@ public:
         // Without a window manager every top-level window is a child of the root.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_conn, &xcb_damage_id);
+        if (!damage || !damage->present)
+            fail("the X server has no DAMAGE extension");
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(
+            m_conn, xcb_damage_query_version(m_conn, 1, 1), nullptr));
         m_protocols = internAtom(m_conn, "WM_PROTOCOLS");
         m_deleteWindow = internAtom(m_conn, "WM_DELETE_WINDOW");
         m_netWmPid = internAtom(m_conn, "_NET_WM_PID");
@@ -106,18 +116,37 @@ public:
 
     bool broken() { return xcb_connection_has_error(m_conn) != 0; }
 
-    // The window mapped by the next queued event, if it maps a normal top-level window.
-    // Sets gotEvent when any event was queued.
-    std::optional<xcb_window_t> nextMappedWindow(bool &gotEvent)
+    struct Event
+    {
+        enum Kind { None, Other, Mapped, Drawn } kind = None;
+        xcb_window_t window = 0;
+    };
+
+    // The next queued event, sorted: a normal top-level window mapped, or drawn into.
+    Event nextEvent()
     {
         EventPtr e {xcb_poll_for_event(m_conn)};
-        gotEvent = e != nullptr;
-        if (!e || (e->response_type & 0x7f) != XCB_MAP_NOTIFY)
-            return std::nullopt;
-        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(e.get());
-        if (map->override_redirect)
-            return std::nullopt;
-        return map->window;
+        if (!e)
+            return {};
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto *create = reinterpret_cast<const xcb_create_notify_event_t *>(e.get());
+            // Watched from its creation, before it can be drawn into; the server frees the
+            // damage object with the window.
+            if (!create->override_redirect) {
+                xcb_damage_create(m_conn, xcb_generate_id(m_conn), create->window,
+                    XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(m_conn);
+            }
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(e.get());
+            if (!map->override_redirect)
+                return {Event::Mapped, map->window};
+        } else if (type == m_damageEvent) {
+            const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(e.get());
+            return {Event::Drawn, damage->drawable};
+        }
+        return {Event::Other, 0};
     }
 
     std::optional<uint32_t> pidOf(xcb_window_t window)
@@ -150,6 +179,7 @@ private:
     xcb_atom_t m_protocols = 0;
     xcb_atom_t m_deleteWindow = 0;
     xcb_atom_t m_netWmPid = 0;
+    uint8_t m_damageEvent = 0;
 };
 
 int pidfdOpen(pid_t pid)
@@ -193,18 +223,24 @@ Sample runOnce(Display &display, const Program &program, int settleMs, int timeo
 
     std::optional<xcb_window_t> window;
     double mapMs = 0;
-    while (!window) {
-        bool gotEvent = false;
-        const std::optional<xcb_window_t> mapped = display.nextMappedWindow(gotEvent);
-        if (mapped) {
+    double paintMs = 0;
+    bool drawn = false;
+    while (!drawn) {
+        const Display::Event event = display.nextEvent();
+        if (event.kind == Display::Event::Mapped && !window) {
             mapMs = msSince(start);
             // Checked after the time is taken; another client's window does not count.
-            const std::optional<uint32_t> owner = display.pidOf(*mapped);
+            const std::optional<uint32_t> owner = display.pidOf(event.window);
             if (!owner || *owner == static_cast<uint32_t>(pid))
-                window = mapped;
+                window = event.window;
             continue;
         }
-        if (gotEvent)
+        if (event.kind == Display::Event::Drawn && window && event.window == *window) {
+            paintMs = msSince(start);
+            drawn = true;
+            continue;
+        }
+        if (event.kind != Display::Event::None)
             continue;
         if (display.broken())
             fail("lost the X connection");
@@ -213,13 +249,14 @@ Sample runOnce(Display &display, const Program &program, int settleMs, int timeo
         if (left <= 0 || poll(fds, 2, left) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
-            fail(program.name + ": no window mapped within the time-out");
+            fail(program.name + (window ? ": nothing drawn in its window" : ": no window mapped")
+                + " within the time-out");
         }
         if (fds[1].revents & POLLIN) {
             int status = 0;
             waitpid(pid, &status, 0);
-            fail(program.name + ": ended before it mapped a window (status "
-                + std::to_string(status) + ")");
+            fail(program.name + ": ended before it drew a window (status " + std::to_string(status)
+                + ")");
         }
     }
 
@@ -237,7 +274,7 @@ Sample runOnce(Display &display, const Program &program, int settleMs, int timeo
         fail(program.name + ": ended with status " + std::to_string(status));
     }
     close(pidfd);
-    return {mapMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    return {mapMs, paintMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> values)
@@ -270,7 +307,7 @@ int main(int argc, char *argv[])
             const int value = parseInt(argv[++i], arg.c_str());
             (arg == "--runs" ? runs : arg == "--settle-ms" ? settleMs : timeoutMs) = value;
         } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0) {
-            programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}});
+            programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}, {}});
         } else {
             fail("usage: startup-driver [--runs N] [--settle-ms MS] [--timeout-ms MS] "
                  "NAME=PATH NAME=PATH...");
@@ -289,21 +326,24 @@ int main(int argc, char *argv[])
             Program &program = programs[run % 2 ? programs.size() - 1 - k : k];
             const Sample s = runOnce(display, program, settleMs, timeoutMs);
             program.mapMs.push_back(s.mapMs);
+            program.paintMs.push_back(s.paintMs);
             program.rssMiB.push_back(s.rssMiB);
         }
     }
 
     const Program &base = programs.front();
     const double baseMap = median(base.mapMs);
+    const double basePaint = median(base.paintMs);
     const double baseRss = median(base.rssMiB);
     std::printf("%d runs each, interleaved; medians; ratios against %s\n", runs, base.name.c_str());
-    std::printf(
-        "%-16s %12s %8s %14s %8s\n", "program", "map (ms)", "ratio", "peak RSS (MiB)", "ratio");
+    std::printf("%-16s %10s %7s %12s %7s %10s %7s\n", "program", "map (ms)", "ratio", "drawn (ms)",
+        "ratio", "peak RSS", "ratio");
     for (const Program &p : programs) {
         const double map = median(p.mapMs);
+        const double paint = median(p.paintMs);
         const double rss = median(p.rssMiB);
-        std::printf("%-16s %12.1f %8.2f %14.1f %8.2f\n", p.name.c_str(), map, map / baseMap, rss,
-            rss / baseRss);
+        std::printf("%-16s %10.1f %7.2f %12.1f %7.2f %6.1f MiB %7.2f\n", p.name.c_str(), map,
+            map / baseMap, paint, paint / basePaint, rss, rss / baseRss);
     }
     return 0;
 }

@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 
-# Start-up benchmark: time to the first mapped window and peak RSS of sudoku-board against an
-# empty Qt window, under a private Xvfb. Needs a build configured with -DSUDOKU_BOARD_BENCH=ON.
+# Start-up benchmark: time to the first mapped window, to the first pixels drawn in it, and peak
+# RSS of sudoku-board against an empty Qt window, under a private Xvfb. First as on a desktop, with
+# one session bus shared by all runs; then, for the record, with no session bus at all, where
+# each program's accessibility bridge makes libdbus launch a bus of its own.
+# Needs a build configured with -DSUDOKU_BOARD_BENCH=ON.
 #   bench/startup/run.sh BUILD_DIR [driver options, e.g. --runs 15]
 set -eu
 
@@ -22,23 +25,56 @@ for f in "$board" "$empty" "$driver"; do
         exit 2
     fi
 done
+for tool in Xvfb dbus-daemon; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$0: $tool is missing (Debian: xvfb, dbus)" >&2
+        exit 2
+    fi
+done
 
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() {
+bus_pid=
+stop() {
+    if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    bus_pid=
+    xvfb_pid=
+}
+cleanup() {
+    stop
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
 # -displayfd picks a free display number and reports it once the server accepts clients.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r display <"$work/displayfd"
+start_display() {
+    rm -f "$work/displayfd"
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    read -r display <"$work/displayfd"
+    DISPLAY=:$display
+    export DISPLAY
+}
+
+run_driver() {
+    QT_QPA_PLATFORM=xcb "$driver" "$@" empty-window="$empty" sudoku-board="$board"
+}
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "$(fc-list | wc -l) fonts"
 # The board reads no files at start-up; a clean folder keeps the runs alike.
 cd "$work"
-DISPLAY=:$display QT_QPA_PLATFORM=xcb "$driver" "$@" empty-window="$empty" sudoku-board="$board"
+
+echo "with a session bus shared by all runs:"
+start_display
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus.address" 4>"$work/bus.pid"
+bus_pid=$(cat "$work/bus.pid")
+DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus.address") run_driver "$@"
+stop
+
+echo "with no session bus:"
+start_display
+(unset DBUS_SESSION_BUS_ADDRESS && run_driver "$@")
+stop
