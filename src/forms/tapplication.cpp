@@ -3,11 +3,11 @@
 #include "forms/tapplication.h"
 #include "forms/accessible.h"
 #include "forms/fontselection.h"
+#include "forms/pngicon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <array>
@@ -227,10 +227,8 @@ void TApplication::Initialize()
     }
     installAccessibleInterfaces();
 
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(
+        pngIcon(QStringLiteral(":/icon-%1.png"), {16, 32, 48, 64, 128, 256}));
 }
 
 void TApplication::adoptForm(std::unique_ptr<TForm> form)
