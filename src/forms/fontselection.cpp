@@ -58,4 +58,22 @@ void selectRegularFaces()
 #endif
 }
 
+RegularFaceSelection::RegularFaceSelection()
+{
+#if defined(SUDOKU_BOARD_FONTCONFIG)
+    // Fontconfig reads the environment while it loads; Qt's X11 start removes the startup
+    // notification's variable from it, which would race with those reads.
+    if (std::getenv("DESKTOP_STARTUP_ID"))
+        selectRegularFaces();
+    else
+        m_thread = std::thread(selectRegularFaces);
+#endif
+}
+
+void RegularFaceSelection::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 } // namespace forms

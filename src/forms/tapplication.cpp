@@ -218,12 +218,14 @@ void TApplication::Initialize()
         qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
 #endif
     if (!QCoreApplication::instance()) {
-        // Before Qt asks fontconfig for the first time, or it loads the full set.
-        selectRegularFaces();
+        // Before Qt asks fontconfig for the first time (at the first text laid out), or it
+        // loads the full set; meanwhile the window system starts.
+        RegularFaceSelection fonts;
         g_programName = programName(m_argv);
         holdBackMessages();
         m_qapp = std::make_unique<GuardedApplication>(m_argc, m_argv);
         releaseMessages();
+        fonts.wait();
     }
     installAccessibleInterfaces();
 
