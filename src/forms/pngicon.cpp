@@ -12,22 +12,41 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <future>
 #include <map>
 
 namespace forms {
 
 namespace {
 
+QImage readPng(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // QIcon::addFile reads every file at once and lets each image plugin guess its format: that
 // decodes all sizes and loads the gif, ico and jpeg plugins before the window is even created.
 class PngIconEngine : public QIconEngine
 {
 public:
-    PngIconEngine(const QString &pathPattern, QList<int> sizes)
+    PngIconEngine(const QString &pathPattern, QList<int> sizes, PngIconRead read)
         : m_pathPattern(pathPattern)
         , m_sizes(std::move(sizes))
     {
         std::sort(m_sizes.begin(), m_sizes.end());
+        if (read == PngIconRead::AllAhead) {
+            m_ahead = std::async(std::launch::async, [pathPattern, sizes = m_sizes] {
+                std::map<int, QImage> images;
+                for (int s : sizes)
+                    images.emplace(s, readPng(pathPattern.arg(s)));
+                return images;
+            }).share();
+        }
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -97,30 +116,29 @@ private:
 
     QPixmap image(int size)
     {
-        auto found = m_images.find(size);
-        if (found == m_images.end()) {
-            QFile file(m_pathPattern.arg(size));
-            QImage image;
-            if (file.open(QIODevice::ReadOnly)) {
-                QImageReader reader(&file, "png");
-                reader.setAutoDetectImageFormat(false);
-                image = reader.read();
-            }
-            found = m_images.emplace(size, QPixmap::fromImage(std::move(image))).first;
+        if (m_ahead.valid()) {
+            for (const auto &[s, image] : m_ahead.get())
+                m_images.emplace(s, QPixmap::fromImage(image));
+            m_ahead = {};
         }
+        auto found = m_images.find(size);
+        if (found == m_images.end())
+            found = m_images.emplace(size, QPixmap::fromImage(readPng(m_pathPattern.arg(size))))
+                        .first;
         return found->second;
     }
 
     QString m_pathPattern;
     QList<int> m_sizes;
     std::map<int, QPixmap> m_images;
+    std::shared_future<std::map<int, QImage>> m_ahead;
 };
 
 } // namespace
 
-QIcon pngIcon(const QString &pathPattern, const QList<int> &sizes)
+QIcon pngIcon(const QString &pathPattern, const QList<int> &sizes, PngIconRead read)
 {
-    return QIcon(new PngIconEngine(pathPattern, sizes));
+    return QIcon(new PngIconEngine(pathPattern, sizes, read));
 }
 
 } // namespace forms

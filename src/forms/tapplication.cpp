@@ -229,8 +229,12 @@ void TApplication::Initialize()
     }
     installAccessibleInterfaces();
 
+    // An X11 window carries every size of its icon, all asked for when the window is created:
+    // they are read while the window is built.
+    const PngIconRead read = QGuiApplication::platformName() == u"xcb" ? PngIconRead::AllAhead
+                                                                       : PngIconRead::WhenAsked;
     QApplication::setWindowIcon(
-        pngIcon(QStringLiteral(":/icon-%1.png"), {16, 32, 48, 64, 128, 256}));
+        pngIcon(QStringLiteral(":/icon-%1.png"), {16, 32, 48, 64, 128, 256}, read));
 }
 
 void TApplication::adoptForm(std::unique_ptr<TForm> form)

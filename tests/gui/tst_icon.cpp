@@ -73,14 +73,19 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("mode");
-        for (int s : iconSizes)
-            QTest::addRow("%d px", s) << QSize(s, s) << int(QIcon::Normal);
-        QTest::newRow("between sizes") << QSize(24, 24) << int(QIcon::Normal);
-        QTest::newRow("below the smallest") << QSize(8, 8) << int(QIcon::Normal);
-        QTest::newRow("above the largest") << QSize(300, 300) << int(QIcon::Normal);
-        QTest::newRow("not square") << QSize(40, 20) << int(QIcon::Normal);
-        QTest::newRow("disabled") << QSize(32, 32) << int(QIcon::Disabled);
-        QTest::newRow("selected") << QSize(48, 48) << int(QIcon::Selected);
+        QTest::addColumn<int>("read");
+        const int whenAsked = int(forms::PngIconRead::WhenAsked);
+        const int allAhead = int(forms::PngIconRead::AllAhead);
+        for (int s : iconSizes) {
+            QTest::addRow("%d px", s) << QSize(s, s) << int(QIcon::Normal) << whenAsked;
+            QTest::addRow("%d px, read ahead", s) << QSize(s, s) << int(QIcon::Normal) << allAhead;
+        }
+        QTest::newRow("between sizes") << QSize(24, 24) << int(QIcon::Normal) << whenAsked;
+        QTest::newRow("below the smallest") << QSize(8, 8) << int(QIcon::Normal) << whenAsked;
+        QTest::newRow("above the largest") << QSize(300, 300) << int(QIcon::Normal) << whenAsked;
+        QTest::newRow("not square") << QSize(40, 20) << int(QIcon::Normal) << whenAsked;
+        QTest::newRow("disabled") << QSize(32, 32) << int(QIcon::Disabled) << whenAsked;
+        QTest::newRow("selected") << QSize(48, 48) << int(QIcon::Selected) << whenAsked;
     }
 
     // Sizes, scaling and pixels are those of the icon QIcon::addFile builds from the same files.
@@ -88,9 +93,10 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, mode);
+        QFETCH(int, read);
         const auto m = QIcon::Mode(mode);
         QIcon expected = addFileIcon();
-        QIcon icon = forms::pngIcon(resourcePattern, iconSizes);
+        QIcon icon = forms::pngIcon(resourcePattern, iconSizes, forms::PngIconRead(read));
         QCOMPARE(icon.availableSizes(m), expected.availableSizes(m));
         QCOMPARE(icon.actualSize(size, m), expected.actualSize(size, m));
         const QImage image = argb(icon.pixmap(size, m));
