@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Installs the Debian 12 packages that building and running (and, with --test, testing)
-# need. Installs only what is missing; does nothing when everything is there.
+# Installs the Debian 12 packages that building and running need; with --test, what the
+# tests need too; with --windows, what the Windows build needs. Installs only what is
+# missing; does nothing when everything is there.
 set -euo pipefail
 
 packages=(
@@ -11,15 +12,26 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
   fonts-liberation
 )
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(
-    libgtest-dev googletest libbenchmark-dev clang clang-format libclang-rt-14-dev python3
-    xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity dbus-x11
-    libxcb-damage0-dev
-    desktop-file-utils appstream lintian dpkg-dev file
-    icoutils g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  )
-fi
+# The Windows build (scripts/build-windows.sh): the cross compiler, Wine to run its tests,
+# NSIS and zip to package it, and what building Qt for Windows from Debian's source takes
+# (dpkg-dev and xz-utils unpack it; the host Qt's own tools come with qt6-base-dev).
+windows=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest
+  nsis zip unzip dpkg-dev xz-utils perl
+)
+for option in "$@"; do
+  case $option in
+    --test)
+      packages+=(
+        libgtest-dev googletest libbenchmark-dev clang clang-format libclang-rt-14-dev python3
+        xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity dbus-x11
+        libxcb-damage0-dev
+        desktop-file-utils appstream lintian dpkg-dev file icoutils "${windows[@]}"
+      ) ;;
+    --windows) packages+=("${windows[@]}") ;;
+    *) echo "usage: setup.sh [--test] [--windows]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
