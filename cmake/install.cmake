@@ -1,15 +1,24 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Desktop integration for Linux and the other freedesktop systems: desktop entry,
-# AppStream metainfo, hicolor icons, the man page, and the package's copyright
-# and changelog. Included from the top-level CMakeLists.txt after src/, whose
-# install(TARGETS sudoku-board) puts the executable into ${CMAKE_INSTALL_BINDIR}.
-# scripts/check-package.sh compares a staged install with scripts/package-files.txt.
-if(WIN32 OR APPLE OR NOT SUDOKU_BOARD_GUI)
+# What cmake --install (and so every package) puts in place. On Windows: the program with
+# the Qt libraries and plugins and the compiler's runtime beside it (install-windows.cmake).
+# Elsewhere: the executable and the freedesktop integration (desktop entry, AppStream
+# metainfo, hicolor icons, the man page), and, in the component "debian" that only the
+# Debian package installs (packaging.cmake), the package's copyright, changelog and lintian
+# overrides. scripts/check-package.sh compares a staged install with scripts/package-files.txt.
+if(NOT SUDOKU_BOARD_GUI)
+  return()
+endif()
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/install-windows.cmake)
   return()
 endif()
 include(GNUInstallDirs)
+install(TARGETS sudoku-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(APPLE)
+  return()
+endif()
 
 set(SUDOKU_BOARD_APP_ID io.github.sudoku_board.sudoku_board)
 set(_sb_res ${CMAKE_CURRENT_LIST_DIR}/../res)
@@ -50,7 +59,7 @@ add_custom_target(sudoku-board-data ALL DEPENDS ${_sb_gz})
 
 install(FILES ${_sb_gz_dir}/sudoku-board.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_sb_res}/debian/copyright ${_sb_gz_dir}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${_sb_res}/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME sudoku-board)
+        RENAME sudoku-board COMPONENT debian EXCLUDE_FROM_ALL)

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# The Debian package (cpack -G DEB in the build folder), from everything that
-# cmake --install puts in place. Included last from the top-level CMakeLists.txt.
+# The packages, from everything that cmake --install puts in place (cpack in the build
+# folder): on Windows an NSIS installer and a zip of the portable folder, on Debian a .deb,
+# which also holds the component "debian" (install.cmake); elsewhere a tarball. Included
+# last from the top-level CMakeLists.txt.
 set(CPACK_PACKAGE_NAME sudoku-board)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The sudoku-board developers")
@@ -21,10 +23,29 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-else()
+  set(CPACK_GENERATOR NSIS ZIP)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND EXISTS /etc/debian_version)
   set(CPACK_GENERATOR DEB)
+else()
+  set(CPACK_GENERATOR TGZ)
 endif()
+# Per generator, when cpack runs: the names of the Windows files, and the Debian-only files.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)
+
+# Windows: installs into Program Files, a Start-menu entry (whose icon is the program's),
+# and an uninstaller that Apps & Features lists. The zip unpacks to the portable folder.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY sudoku-board)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY sudoku-board)
+set(CPACK_PACKAGE_EXECUTABLES sudoku-board sudoku-board)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_DISPLAY_NAME sudoku-board)
+set(CPACK_NSIS_PACKAGE_NAME sudoku-board)
+set(CPACK_NSIS_INSTALLED_ICON_NAME sudoku-board.exe)
+set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_LIST_DIR}/../res/mainicon.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_LIST_DIR}/../res/mainicon.ico)
+set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_DEBIAN_PACKAGE_NAME sudoku-board)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

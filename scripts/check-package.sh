@@ -4,8 +4,9 @@
 #
 # Checks the Linux install and the Debian package of a configured and built
 # build folder (default: build):
-#   1. a staged install (DESTDIR, prefix /usr) holds exactly the files listed
-#      in scripts/package-files.txt, and its icons are the sizes their folders say;
+#   1. a staged install (DESTDIR, prefix /usr) and, apart, the component "debian"
+#      together hold exactly the files listed in scripts/package-files.txt, each
+#      once, and the icons are the sizes their folders say;
 #   2. desktop-file-validate (without a warning) and appstreamcli validate
 #      --no-net pass on the installed desktop entry and metainfo, and the
 #      entry sets no Path=;
@@ -57,9 +58,15 @@ echo "== staged install of $build"
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr > "$work/install.log" ||
     { cat "$work/install.log"; fail "cmake --install"; }
-(cd "$stage" && find . \( -type f -o -type l \) | sed 's/^\.//' | LC_ALL=C sort) > "$work/staged.txt"
+# The Debian-only files, which only the .deb holds, staged apart: with a plain install they
+# make the list, each once.
+DESTDIR=$work/debian cmake --install "$build" --prefix /usr --component debian >> "$work/install.log" ||
+    { cat "$work/install.log"; fail "cmake --install --component debian"; }
+for d in "$stage" "$work/debian"; do
+    (cd "$d" && find . \( -type f -o -type l \) | sed 's/^\.//')
+done | LC_ALL=C sort > "$work/staged.txt"
 LC_ALL=C sort -c "$expected" || fail "scripts/package-files.txt is not sorted (LC_ALL=C sort)"
-compare_lists "staged install" "$work/staged.txt"
+compare_lists "staged install and the Debian-only files" "$work/staged.txt"
 
 for d in "$stage"/usr/share/icons/hicolor/*x*/apps; do
     size=$(basename "$(dirname "$d")")
