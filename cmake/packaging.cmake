@@ -38,6 +38,9 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY sudoku-board)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY sudoku-board)
 set(CPACK_PACKAGE_EXECUTABLES sudoku-board sudoku-board)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# A 64-bit installer for the 64-bit program: it sees the 64-bit Program Files and registry,
+# and runs where 32-bit programs cannot (Wine without its 32-bit half).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME sudoku-board)
 set(CPACK_NSIS_PACKAGE_NAME sudoku-board)

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#
+# Runs a Windows program under Wine, unattended and without a display: the cross build's
+# CMAKE_CROSSCOMPILING_EMULATOR (tests/CMakeLists.txt), so ctest runs the tests through it.
+#
+#   scripts/wine-run.sh WINE_DIR DLL_DIRS PROGRAM [ARGUMENTS...]
+#
+# WINE_DIR holds the Wine prefix (made on first use) and a lock; DLL_DIRS is a
+# colon-separated list of Unix folders for the program's DLLs (WINEPATH).
+set -euo pipefail
+wine_dir=$1
+dll_dirs=$2
+shift 2
+
+export WINEPREFIX=$wine_dir/prefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='  # no Mono or Gecko installer dialogs
+export DISPLAY=
+unset WAYLAND_DISPLAY
+winepath=
+IFS=: read -ra dirs <<<"$dll_dirs"
+for d in "${dirs[@]}"; do
+  winepath+="${winepath:+;}Z:${d//\//\\}"
+done
+export WINEPATH=$winepath
+# Wine passes no Unix variable that begins with QT_ to the program; WINEQT_X arrives as QT_X.
+for v in ${!QT_@}; do
+  export "WINE$v=${!v}"
+done
+# Without a console QtTest writes to OutputDebugString, which nobody reads.
+export WINEQT_FORCE_STDERR_LOGGING=1
+# Qt's offscreen platform reads font files from one folder, and Windows' Arial is not there:
+# Liberation Sans alone, which has Arial's metrics, so that every family resolves to it.
+if [[ -z ${QT_QPA_FONTDIR:-} ]]; then
+  export WINEQT_QPA_FONTDIR="Z:${wine_dir//\//\\}\\fonts"
+fi
+
+mkdir -p "$WINEPREFIX"
+exec 9>"$wine_dir/lock"
+flock 9
+# One persistent server for the prefix, so that programs started one after the other (test
+# discovery, then the tests) do not each wait for Wine to start; it ends 60 s after the last.
+# Each open file of a Wine program is a descriptor in the server: a low limit lets the
+# "Too many open files" test reach it in a moment. What outlives this script must not
+# inherit the lock (9>&-).
+if (ulimit -n 1024 2>/dev/null || true; exec wineserver -p60) </dev/null >/dev/null 2>&1 9>&-; then
+  # A new server. Wine's own processes (services, devices, desktop) start with the first
+  # program and live as long as the server: started now, they hold none of our output open.
+  # The prefix and the font folder are made once. Arial: the cells' face, which a fresh
+  # prefix lacks; Liberation Sans (fonts-liberation, through fontconfig) has its metrics.
+  if [[ ! -f $wine_dir/ready ]]; then
+    wine wineboot --init </dev/null >"$wine_dir/wineboot.log" 2>&1 9>&-
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f \
+      </dev/null >>"$wine_dir/wineboot.log" 2>&1 9>&-
+    mkdir -p "$wine_dir/fonts"
+    ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$wine_dir/fonts/"
+    touch "$wine_dir/ready"
+  else
+    wine wineboot </dev/null >/dev/null 2>&1 9>&-
+  fi
+fi
+exec 9>&-
+
+exec wine "$@"
