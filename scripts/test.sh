@@ -4,7 +4,8 @@
 #
 # Builds everything and runs every test and check: the test suite with warnings as errors,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz target,
-# the window under real window managers and with none, the package and the Windows resources.
+# the window under real window managers and with none, the package, a multi-config build,
+# the Windows resources, and the Windows build with its tests under Wine and its installer.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -65,6 +66,23 @@ sanitized() (
   build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DSUDOKU_BOARD_SANITIZE=ON
 )
 
+# CMake's default on Windows (Visual Studio) keeps each configuration in a folder of its own.
+multi_config() {
+  mkdir -p build-multi
+  cmake -S . -B build-multi -G "Ninja Multi-Config" -DSUDOKU_BOARD_WERROR=ON >build-multi/configure.log 2>&1 \
+    || { cat build-multi/configure.log; return 1; }
+  cmake --build build-multi --config Release -j "$jobs"
+}
+
+# The cross build's tests, each through scripts/wine-run.sh (the build's emulator); then the
+# prefix's Wine server is stopped rather than left to end by itself.
+windows_tests() {
+  local status=0
+  ctest --test-dir build-windows/build -j "$jobs" --output-on-failure --timeout 300 || status=$?
+  WINEPREFIX=$top/build-windows/build/wine/prefix wineserver -k 2>/dev/null || true
+  return "$status"
+}
+
 step "format" bash scripts/check-format.sh
 step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_BOARD_BENCH=ON
 step "tests under sanitizers" sanitized
@@ -74,8 +92,11 @@ step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
 step "input at the edges, no window manager" bash tests/x11/input-edges.sh build-ci/src/sudoku-board
 step "start-up benchmark, one run" bash bench/startup/run.sh build-ci --runs 1
 step "package" bash scripts/check-package.sh build-ci
+step "multi-config build" multi_config
 step "windows resources" bash scripts/check-windows-resources.sh --self-test
-step "windows reader" bash scripts/check-windows-reader.sh
+step "windows build" bash scripts/build-windows.sh build-windows
+step "windows tests under wine" windows_tests
+step "windows installer round trip" bash scripts/check-windows-installer.sh build-windows
 
 for f in "${failures[@]}"; do echo "failed: $f"; done
 echo "checks: $passed passed, $failed failed"

@@ -47,9 +47,12 @@ ProbeResult runProcess(const QString &program, const QStringList &arguments,
     process.start();
     if (!process.waitForFinished(30000))
         process.kill();
-    return {process.exitCode(), process.exitStatus(),
-        QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError())};
+    // Lines end with CR LF on Windows, where standard output and error are text streams.
+    const auto lines = [](const QByteArray &text) {
+        return QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    return {process.exitCode(), process.exitStatus(), lines(process.readAllStandardOutput()),
+        lines(process.readAllStandardError())};
 }
 
 const QString reportChoices

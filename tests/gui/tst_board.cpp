@@ -11,6 +11,10 @@
 #include <QFontInfo>
 #include <QImage>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 constexpr int columnLeft[board::size] = {112, 164, 216, 272, 324, 376, 432, 484, 536};
@@ -29,7 +33,15 @@ constexpr int numberAt[board::size][board::size] = {
     {21, 24, 27, 48, 51, 54, 75, 78, 81},
 };
 
+#ifdef Q_OS_WIN
+// Windows' dark 3-D shadow, read from the system (Windows has 105,105,105; Wine 106,106,106).
+const QColor backdrop = [] {
+    const COLORREF c = GetSysColor(COLOR_3DDKSHADOW);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}();
+#else
 const QColor backdrop(0x69, 0x69, 0x69);
+#endif
 
 } // namespace
 

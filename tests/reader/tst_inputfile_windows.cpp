@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 //
-// The Windows open (inputfile_windows.cpp) from within this process; tests/windows-reader
+// The Windows open (inputfile_windows.cpp) from within this process; tst_windows_open.cpp
 // adds the cases that need another process.
 #include "inputfile.h"
 #include "puzzlefile.h"
