@@ -24,9 +24,11 @@ endfunction()
 foreach(_sb_module Core Gui Widgets)
   sudoku_install_library($<TARGET_FILE:Qt6::${_sb_module}> .)
 endforeach()
-# The window system and the native look; the icons are PNG, which Qt reads without a plugin.
+# The window system and the native look. The icon's images are PNG, which Qt reads itself,
+# but it loads every image-format plugin there is to ask it about them: ICO is the one.
 sudoku_install_library($<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> platforms)
 sudoku_install_library($<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> styles)
+sudoku_install_library($<TARGET_FILE:Qt6::QICOPlugin> imageformats)
 
 if(MSVC)
   set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
