@@ -24,11 +24,18 @@ endfunction()
 foreach(_sb_module Core Gui Widgets)
   sudoku_install_library($<TARGET_FILE:Qt6::${_sb_module}> .)
 endforeach()
-# The window system and the native look. The icon's images are PNG, which Qt reads itself,
-# but it loads every image-format plugin there is to ask it about them: ICO is the one.
+# The window system and the native look (the Vista style; Qt 6.7 and later call theirs
+# "modern"). The icon's images are PNG, which Qt reads itself, but it loads every
+# image-format plugin there is to ask it about them: ICO is the one.
 sudoku_install_library($<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> platforms)
-sudoku_install_library($<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> styles)
-sudoku_install_library($<TARGET_FILE:Qt6::QICOPlugin> imageformats)
+foreach(_sb_plugin QWindowsVistaStylePlugin QModernWindowsStylePlugin)
+  if(TARGET Qt6::${_sb_plugin})
+    sudoku_install_library($<TARGET_FILE:Qt6::${_sb_plugin}> styles)
+  endif()
+endforeach()
+if(TARGET Qt6::QICOPlugin)
+  sudoku_install_library($<TARGET_FILE:Qt6::QICOPlugin> imageformats)
+endif()
 
 if(MSVC)
   set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
