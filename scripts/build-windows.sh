@@ -35,7 +35,8 @@ mkdir -p "$build"
 cmake -G Ninja -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DSUDOKU_BOARD_WERROR=ON >"$build/configure.log" 2>&1 ||
+  -DCMAKE_BUILD_TYPE=Release -DSUDOKU_BOARD_WERROR=ON -DSUDOKU_BOARD_REQUIRE_TESTS=ON \
+  >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --parallel "$jobs"
 
