@@ -316,12 +316,19 @@ private slots:
     {
         QTest::addColumn<QString>("display"); // "unset": no DISPLAY at all
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+        // No display to miss on Windows: the window system asked for is one Qt has no plugin for.
+        QTest::newRow("no plugin for the window system")
+            << "unset"
+            << "Could not find the Qt platform plugin \"xcb\" in \"\"";
+#else
         QTest::newRow("display that does not answer") << ":65000"
                                                       << "could not connect to display :65000";
         QTest::newRow("display unset") << "unset"
                                        << "could not connect to a display: DISPLAY is not set";
         QTest::newRow("display empty") << ""
                                        << "could not connect to a display: DISPLAY is not set";
+#endif
     }
 
     void noDisplayEndsWith217()
