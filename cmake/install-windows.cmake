@@ -25,17 +25,14 @@ foreach(_sb_module Core Gui Widgets)
   sudoku_install_library($<TARGET_FILE:Qt6::${_sb_module}> .)
 endforeach()
 # The window system and the native look (the Vista style; Qt 6.7 and later call theirs
-# "modern"). The icon's images are PNG, which Qt reads itself, but it loads every
-# image-format plugin there is to ask it about them: ICO is the one.
+# "modern"). No image-format plugin: the icon's images are PNG, which Qt reads itself
+# (forms/pngicon.cpp), so Qt loads none.
 sudoku_install_library($<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> platforms)
 foreach(_sb_plugin QWindowsVistaStylePlugin QModernWindowsStylePlugin)
   if(TARGET Qt6::${_sb_plugin})
     sudoku_install_library($<TARGET_FILE:Qt6::${_sb_plugin}> styles)
   endif()
 endforeach()
-if(TARGET Qt6::QICOPlugin)
-  sudoku_install_library($<TARGET_FILE:Qt6::QICOPlugin> imageformats)
-endif()
 
 if(MSVC)
   set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)

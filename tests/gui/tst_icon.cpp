@@ -58,8 +58,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pattern = dir.filePath(QStringLiteral("icon-%1.png"));
-        for (int size : {16, 32})
+        // Copies of resources are read-only, which on Windows also keeps them from removal.
+        for (int size : {16, 32}) {
             QVERIFY(QFile::copy(resourcePattern.arg(size), pattern.arg(size)));
+            QVERIFY(QFile::setPermissions(
+                pattern.arg(size), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
         const QIcon icon = forms::pngIcon(pattern, {16, 32});
         QVERIFY(!icon.pixmap(QSize(16, 16)).isNull());
         QVERIFY(QFile::remove(pattern.arg(32)));
