@@ -17,7 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity dbus-x11
     libxcb-damage0-dev
     desktop-file-utils appstream lintian dpkg-dev file
-    icoutils g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+    icoutils g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine
   )
 fi
 

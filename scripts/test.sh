@@ -76,6 +76,7 @@ step "start-up benchmark, one run" bash bench/startup/run.sh build-ci --runs 1
 step "package" bash scripts/check-package.sh build-ci
 step "windows resources" bash scripts/check-windows-resources.sh --self-test
 step "windows reader" bash scripts/check-windows-reader.sh
+step "windows window under wine" bash scripts/check-wine-window.sh build-windows
 
 for f in "${failures[@]}"; do echo "failed: $f"; done
 echo "checks: $passed passed, $failed failed"
