@@ -285,7 +285,7 @@ check_report() {
     # The pointer on the report, so that keys from X reach it.
     xdotool mousemove $((desk_x + l + 4)) $((desk_y + t + 4))
     # A message box puts its title, text and buttons on the clipboard at Ctrl+C.
-    probe clipboard >/dev/null 2>&1
+    probe clear-clipboard || fail "cannot empty the clipboard"
     xdotool key ctrl+c
     local text=
     wait_for 10 clipboard_has "File not found." || fail "the report's text: $(probe clipboard)"

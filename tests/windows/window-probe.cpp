@@ -11,6 +11,7 @@
 //   window-probe command TITLE maximize|minimize|restore|close
 //                                       posts WM_SYSCOMMAND, as the caption buttons do
 //   window-probe clipboard              the clipboard's text
+//   window-probe clear-clipboard        empties the clipboard
 //   window-probe syscolor INDEX         GetSysColor(INDEX) as RRGGBB
 //
 // Exit status 0 on success, 1 when the window is not found in time, 2 on a usage error.
@@ -118,6 +119,15 @@ int command(HWND hwnd, const std::wstring &name)
     return PostMessageW(hwnd, WM_SYSCOMMAND, code, 0) ? 0 : 1;
 }
 
+int clearClipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return 1;
+    const bool emptied = EmptyClipboard() != FALSE;
+    CloseClipboard();
+    return emptied ? 0 : 1;
+}
+
 int clipboard()
 {
     if (!OpenClipboard(nullptr))
@@ -141,6 +151,8 @@ int wmain(int argc, wchar_t **argv)
     const std::wstring verb = argc > 1 ? argv[1] : L"";
     if (verb == L"clipboard" && argc == 2)
         return clipboard();
+    if (verb == L"clear-clipboard" && argc == 2)
+        return clearClipboard();
     if (verb == L"syscolor" && argc == 3) {
         const COLORREF c = GetSysColor(int(std::wcstol(argv[2], nullptr, 10)));
         std::printf("%02x%02x%02x\n", GetRValue(c), GetGValue(c), GetBValue(c));
@@ -161,7 +173,7 @@ int wmain(int argc, wchar_t **argv)
         return command(hwnd, argv[3]);
     }
     std::fputs("usage: window-probe wait|gone TITLE SECONDS | info TITLE | command TITLE "
-               "maximize|minimize|restore|close | clipboard | syscolor INDEX\n",
+               "maximize|minimize|restore|close | clipboard | clear-clipboard | syscolor INDEX\n",
         stderr);
     return 2;
 }
