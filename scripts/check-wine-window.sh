@@ -143,14 +143,19 @@ has_ended() {
     [[ $state == Z* ]]
 }
 
-# Sets the variables of window-probe's info for the window $1 (window, client, state, ...).
-read_info() {
-    local info key value
-    info=$(probe info "$1") || return 1
+# Sets the w_ variables (w_window, w_client, w_state, ...) from window-probe's info lines.
+parse_info() {
+    local key value
     while IFS='=' read -r key value; do
         key=${key//-/_}
         printf -v "w_$key" '%s' "$value"
-    done <<<"$info"
+    done <<<"$1"
+}
+
+# The w_ variables of the window titled $1.
+read_info() {
+    local info
+    info=$(probe info "$1") && parse_info "$info"
 }
 
 info_is() {
@@ -158,21 +163,11 @@ info_is() {
     read_info "$1" && [[ ${!name} == "$3" ]]
 }
 
-# Waits until the window's rectangle has not changed for half a second.
+# Waits until the window's place, size and state have not changed for half a second, then
+# sets the w_ variables.
 settle() {
-    local last='' now stable=0 deadline=$((SECONDS + 10))
-    while ((SECONDS < deadline)); do
-        read_info "$1" || return 1
-        now="$w_window $w_client $w_state"
-        if [[ $now == "$last" ]]; then
-            ((++stable >= 5)) && return 0
-        else
-            stable=0
-            last=$now
-        fi
-        sleep 0.1
-    done
-    return 1
+    local info
+    info=$(probe settle "$1" 30) && parse_info "$info"
 }
 
 # The virtual desktop's X window: Windows screen coordinates start at its corner.
@@ -198,7 +193,7 @@ click_client() {
 }
 
 expect_normal() {
-    wait_for 10 info_is Form1 state normal || fail "$1: the window is $w_state, not normal"
+    wait_for 30 info_is Form1 state normal || fail "$1: the window is $w_state, not normal"
     settle Form1 || fail "$1: the window did not settle"
     [[ $w_client == 657x500 ]] || fail "$1: client $w_client, expected 657x500"
     [[ ${w_window%,*,*} == 320,142 ]] || fail "$1: outer top-left corner at ${w_window%,*,*}, expected 320,142"
@@ -208,7 +203,7 @@ expect_normal() {
 check_window() {
     start_app "$portable"
     settle Form1 || fail "the window did not settle"
-    wait_for 10 desktop_origin || fail "no Wine desktop window on the X display"
+    wait_for 30 desktop_origin || fail "no Wine desktop window on the X display"
     normal_window=$w_window
     expect_normal "at start"
     [[ $w_thickframe == 0 ]] || fail "the window has a sizing frame (style $w_style)"
@@ -228,7 +223,7 @@ check_window() {
     expect_normal "after a drag of the bottom-right corner"
 
     probe command Form1 maximize || fail "cannot post SC_MAXIMIZE"
-    wait_for 10 info_is Form1 state maximized || fail "the window did not maximise"
+    wait_for 30 info_is Form1 state maximized || fail "the window did not maximise"
     settle Form1 || fail "the maximised window did not settle"
     local cw=${w_client%x*} ch=${w_client#*x}
     ((cw >= 901 && ch >= 301)) || fail "maximised client $w_client does not reach Panel10"
@@ -243,7 +238,7 @@ check_window() {
     expect_normal "after restore"
 
     probe command Form1 minimize || fail "cannot post SC_MINIMIZE"
-    wait_for 10 info_is Form1 state minimized || fail "the window did not minimise"
+    wait_for 30 info_is Form1 state minimized || fail "the window did not minimise"
     probe command Form1 restore || fail "cannot post SC_RESTORE"
     expect_normal "after minimise and restore"
     note "maximise, minimise and restore keep the rectangle $normal_window"
@@ -255,8 +250,8 @@ check_window() {
         click_client 49 60
         check_report
         xdotool key "$key"
-        probe gone sudoku-board 10 || fail "$key did not close the report"
-        wait_for 10 info_is Form1 enabled 1 || fail "the window stayed blocked after $key"
+        probe gone sudoku-board 30 || fail "$key did not close the report"
+        wait_for 30 info_is Form1 enabled 1 || fail "the window stayed blocked after $key"
         has_ended "$app_pid" && fail "the program ended after $key"
         note "$key closes the report, the program goes on"
     done
@@ -276,7 +271,7 @@ check_window() {
 }
 
 check_report() {
-    probe wait sudoku-board 20 || fail "no error report appeared"
+    probe wait sudoku-board 30 || fail "no error report appeared"
     settle sudoku-board || fail "the report did not settle"
     [[ $w_owner == Form1 ]] || fail "the report's owner is \"$w_owner\", expected Form1"
     local l t r b
@@ -288,7 +283,7 @@ check_report() {
     probe clear-clipboard || fail "cannot empty the clipboard"
     xdotool key ctrl+c
     local text=
-    wait_for 10 clipboard_has "File not found." || fail "the report's text: $(probe clipboard)"
+    wait_for 30 clipboard_has "File not found." || fail "the report's text: $(probe clipboard)"
     text=$(probe clipboard)
     [[ $text == *"sudoku-board"* ]] || fail "the report's title is not sudoku-board: $text"
     [[ $text == *"File not found."$'\n\n'"Choose OK to go on, or Abort to end the program."* ]] \

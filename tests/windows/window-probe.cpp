@@ -8,6 +8,8 @@
 //   window-probe wait TITLE SECONDS     exit 0 once a visible window TITLE exists
 //   window-probe gone TITLE SECONDS     exit 0 once no visible window TITLE exists
 //   window-probe info TITLE             key=value lines (see info())
+//   window-probe settle TITLE SECONDS   info once the window's place, size and state have not
+//                                       changed for half a second
 //   window-probe command TITLE maximize|minimize|restore|close
 //                                       posts WM_SYSCOMMAND, as the caption buttons do
 //   window-probe clipboard              the clipboard's text
@@ -103,6 +105,56 @@ void info(HWND hwnd)
     std::printf("pid=%lu\n", pid);
 }
 
+struct Placement
+{
+    RECT window;
+    RECT client;
+    bool zoomed;
+    bool iconic;
+
+    static Placement of(HWND hwnd)
+    {
+        Placement p {};
+        GetWindowRect(hwnd, &p.window);
+        GetClientRect(hwnd, &p.client);
+        p.zoomed = IsZoomed(hwnd) != FALSE;
+        p.iconic = IsIconic(hwnd) != FALSE;
+        return p;
+    }
+    bool operator==(const Placement &o) const
+    {
+        return EqualRect(&window, &o.window) && EqualRect(&client, &o.client) && zoomed == o.zoomed
+            && iconic == o.iconic;
+    }
+};
+
+// Polled here rather than by the caller: a Wine process per look is slow on a busy machine.
+HWND settled(const wchar_t *title, double seconds)
+{
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(seconds * 1000);
+    HWND last = nullptr;
+    Placement placement {};
+    ULONGLONG since = 0;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (const HWND hwnd = findWindow(title)) {
+            const Placement current = Placement::of(hwnd);
+            if (hwnd != last || !(current == placement)) {
+                last = hwnd;
+                placement = current;
+                since = now;
+            } else if (now - since >= 500) {
+                return hwnd;
+            }
+        } else {
+            last = nullptr;
+        }
+        if (now >= deadline)
+            return nullptr;
+        Sleep(50);
+    }
+}
+
 int command(HWND hwnd, const std::wstring &name)
 {
     WPARAM code = 0;
@@ -160,6 +212,13 @@ int wmain(int argc, wchar_t **argv)
     }
     if ((verb == L"wait" || verb == L"gone") && argc == 4)
         return waitFor(argv[2], std::wcstod(argv[3], nullptr), verb == L"wait") ? 0 : 1;
+    if (verb == L"settle" && argc == 4) {
+        const HWND hwnd = settled(argv[2], std::wcstod(argv[3], nullptr));
+        if (!hwnd)
+            return 1;
+        info(hwnd);
+        return 0;
+    }
     if ((verb == L"info" && argc == 3) || (verb == L"command" && argc == 4)) {
         const HWND hwnd = findWindow(argv[2]);
         if (!hwnd) {
@@ -172,7 +231,7 @@ int wmain(int argc, wchar_t **argv)
         }
         return command(hwnd, argv[3]);
     }
-    std::fputs("usage: window-probe wait|gone TITLE SECONDS | info TITLE | command TITLE "
+    std::fputs("usage: window-probe wait|gone|settle TITLE SECONDS | info TITLE | command TITLE "
                "maximize|minimize|restore|close | clipboard | clear-clipboard | syscolor INDEX\n",
         stderr);
     return 2;
