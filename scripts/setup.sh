@@ -17,7 +17,7 @@ packages=(
 # (dpkg-dev and xz-utils unpack it; the host Qt's own tools come with qt6-base-dev).
 windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest
-  nsis zip unzip dpkg-dev xz-utils perl
+  nsis zip unzip dpkg-dev xz-utils perl fonts-wine
 )
 for option in "$@"; do
   case $option in

@@ -97,6 +97,7 @@ step "windows resources" bash scripts/check-windows-resources.sh --self-test
 step "windows build" bash scripts/build-windows.sh build-windows
 step "windows tests under wine" windows_tests
 step "windows installer round trip" bash scripts/check-windows-installer.sh build-windows
+step "windows window under wine" bash scripts/check-wine-window.sh build-windows
 
 for f in "${failures[@]}"; do echo "failed: $f"; done
 echo "checks: $passed passed, $failed failed"

@@ -44,4 +44,10 @@ private:
 // Win32 error code on Windows.
 std::string openErrorMessage(unsigned long systemError);
 
+#ifdef _WIN32
+// The system's text for a Win32 error in the given language (0: the user's own) in UTF-8,
+// without its trailing full stop and line break; empty when the system has none.
+std::string windowsMessage(unsigned long error, unsigned short language);
+#endif
+
 } // namespace puzzle::detail

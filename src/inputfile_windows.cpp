@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 namespace puzzle::detail {
 
 namespace {
@@ -15,20 +17,9 @@ namespace {
 // trailing full stop and line break (the error report adds its own full stop).
 std::string systemMessage(DWORD error)
 {
-    char *text = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-        | FORMAT_MESSAGE_IGNORE_INSERTS;
-    DWORD n = FormatMessageA(flags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-        reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    if (n == 0)
-        n = FormatMessageA(flags, nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string message = n != 0 ? std::string(text, n) : std::string();
-    if (text != nullptr)
-        LocalFree(text);
-    while (!message.empty()
-        && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'
-            || message.back() == ' '))
-        message.pop_back();
+    std::string message = windowsMessage(error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    if (message.empty())
+        message = windowsMessage(error, 0);
     if (message.empty())
         message = "System error " + std::to_string(error);
     return message;
@@ -51,6 +42,31 @@ std::string openErrorMessageOf(DWORD error)
 }
 
 } // namespace
+
+// The wide form: the A form gives the text in the local code page, not in UTF-8.
+std::string windowsMessage(unsigned long error, unsigned short language)
+{
+    wchar_t *text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(error), language, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring_view wide(text, n);
+    while (!wide.empty()
+        && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L'.'
+            || wide.back() == L' '))
+        wide.remove_suffix(1);
+    std::string message;
+    if (!wide.empty()) {
+        const int size = WideCharToMultiByte(
+            CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+        message.resize(std::size_t(size > 0 ? size : 0));
+        WideCharToMultiByte(
+            CP_UTF8, 0, wide.data(), int(wide.size()), message.data(), size, nullptr, nullptr);
+    }
+    if (text != nullptr)
+        LocalFree(text);
+    return message;
+}
 
 // The file opened for reading, shared with readers only: while it is open other programs
 // may read it but cannot write, rename or delete it, and the open fails (sharing violation)

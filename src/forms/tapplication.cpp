@@ -21,6 +21,11 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <cwchar>
+#include <windows.h>
+#endif
+
 namespace forms {
 
 bool RequireDerivedFormResource = false;
@@ -182,6 +187,40 @@ struct ReserveReleased
     ReserveReleased &operator=(const ReserveReleased &) = delete;
 };
 
+#ifdef Q_OS_WIN
+// A release build of Qt that finds no usable platform plugin shows a message box of its own
+// before its fatal error (unless the process has a console) and waits for a click. The start-up
+// failure is reported as on every system instead: while it lives, no dialog (the window class
+// of a message box) can be created on this thread.
+class DialogsRefused
+{
+public:
+    DialogsRefused()
+        : m_hook(SetWindowsHookExW(WH_CBT, refuse, nullptr, GetCurrentThreadId()))
+    {
+    }
+    DialogsRefused(const DialogsRefused &) = delete;
+    DialogsRefused &operator=(const DialogsRefused &) = delete;
+    ~DialogsRefused()
+    {
+        if (m_hook)
+            UnhookWindowsHookEx(m_hook);
+    }
+
+private:
+    static LRESULT CALLBACK refuse(int code, WPARAM wParam, LPARAM lParam)
+    {
+        wchar_t name[8] = {};
+        if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wParam), name, 8) != 0
+            && std::wcscmp(name, L"#32770") == 0)
+            return 1; // the window is not created
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK m_hook;
+};
+#endif
+
 } // namespace
 
 QString withFullStop(const QString &message)
@@ -223,7 +262,12 @@ void TApplication::Initialize()
         RegularFaceSelection fonts;
         g_programName = programName(m_argv);
         holdBackMessages();
-        m_qapp = std::make_unique<GuardedApplication>(m_argc, m_argv);
+        {
+#ifdef Q_OS_WIN
+            const DialogsRefused noMessageBox;
+#endif
+            m_qapp = std::make_unique<GuardedApplication>(m_argc, m_argv);
+        }
         releaseMessages();
         fonts.wait();
     }

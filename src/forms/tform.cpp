@@ -30,18 +30,45 @@ void TForm::setPosition(QPoint position)
     move(position);
 }
 
+void TForm::setBorderStyle(BorderStyle style)
+{
+    m_borderStyle = style;
+#ifdef Q_OS_WIN
+    // With this hint Qt creates the window with the thin dialog frame and places that frame
+    // itself. Taking the sizing frame away after creation would resize the frame around the
+    // client area and leave the window off its place. The hint also drops the maximise box,
+    // which event() puts back.
+    const Qt::WindowFlags single = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint;
+    if (style == bsSingle)
+        setWindowFlags(single);
+#endif
+}
+
 bool TForm::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && m_borderStyle == bsSingle && m_normalSize.isEmpty()) {
         m_normalSize = size();
 #ifdef Q_OS_WIN
-        // The native style says it all: no sizing frame, minimise and maximise kept.
-        const auto hwnd = reinterpret_cast<HWND>(winId());
-        const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        SetWindowLongPtrW(
-            hwnd, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        if (QGuiApplication::platformName() == QLatin1String("windows")) {
+            // The maximise box changes no frame size.
+            const auto hwnd = reinterpret_cast<HWND>(winId());
+            SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_MAXIMIZEBOX);
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            // Qt places the frame off to the left by the width of the invisible sizing border
+            // of Windows 10, which a frame without sizing border does not have. Placed again
+            // through Qt, by the client area, before Qt shows the window where it has it.
+            if (testAttribute(Qt::WA_Moved)) {
+                RECT frame {};
+                POINT client {0, 0};
+                GetWindowRect(hwnd, &frame);
+                ClientToScreen(hwnd, &client);
+                setGeometry(QRect(
+                    m_position + QPoint(client.x - frame.left, client.y - frame.top), size()));
+            }
+        }
 #else
         applyFixedBorder();
 #endif

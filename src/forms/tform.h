@@ -30,7 +30,7 @@ public:
     QPoint position() const { return m_position; }
     void setPosition(QPoint position);
     BorderStyle borderStyle() const { return m_borderStyle; }
-    void setBorderStyle(BorderStyle style) { m_borderStyle = style; }
+    void setBorderStyle(BorderStyle style);
 
 protected:
     bool event(QEvent *event) override;

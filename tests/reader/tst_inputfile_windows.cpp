@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include <windows.h>
 
@@ -81,6 +82,77 @@ TEST(ReadPuzzleFile, FileIsReleased)
     EXPECT_NE(exclusive, INVALID_HANDLE_VALUE);
     if (exclusive != INVALID_HANDLE_VALUE)
         CloseHandle(exclusive);
+}
+
+// The system's texts for other errors: Windows has them in UTF-16, the report takes UTF-8.
+// Texts in languages other than English are not ASCII, so a conversion through the local
+// code page garbles them.
+
+// FormatMessageW's own text, or empty.
+std::wstring systemText(DWORD error, LANGID language)
+{
+    wchar_t *text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, language, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring result(text != nullptr ? text : L"", n);
+    LocalFree(text);
+    return result;
+}
+
+// Strict UTF-8 to UTF-16; "<not UTF-8>" for malformed bytes.
+std::wstring fromUtf8(const std::string &bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int n = MultiByteToWideChar(
+        CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
+    if (n <= 0)
+        return L"<not UTF-8>";
+    std::wstring wide(std::size_t(n), L'\0');
+    MultiByteToWideChar(
+        CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), wide.data(), n);
+    return wide;
+}
+
+// The message is the system's text in UTF-8, cut only of its trailing full stop and line break.
+testing::AssertionResult isTextOf(const std::string &message, const std::wstring &text)
+{
+    const std::wstring got = fromUtf8(message);
+    if (!got.empty() && text.compare(0, got.size(), got) == 0
+        && text.find_first_not_of(L". \r\n", got.size()) == std::wstring::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "message \"" << message << "\" is not the system's text";
+}
+
+TEST(ReadErrors, SystemTextsInOtherLanguagesArriveIntact)
+{
+    int notAscii = 0;
+    for (const LANGID language : {MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT),
+             MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT),
+             MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)}) {
+        for (const DWORD error : {DWORD(ERROR_INVALID_HANDLE), DWORD(ERROR_NOT_ENOUGH_MEMORY),
+                 DWORD(ERROR_WRITE_PROTECT), DWORD(ERROR_CRC), DWORD(ERROR_HANDLE_DISK_FULL)}) {
+            const std::wstring text = systemText(error, language);
+            if (text.empty())
+                continue; // this system has no text in that language
+            for (const wchar_t c : text)
+                notAscii += c > 0x7F;
+            EXPECT_TRUE(isTextOf(puzzle::detail::windowsMessage(error, language), text))
+                << "language " << language << ", error " << error;
+        }
+    }
+    ASSERT_GT(notAscii, 0) << "no system text in these languages is other than ASCII here";
+}
+
+TEST(ReadErrors, OtherErrorsGiveTheSystemsEnglishText)
+{
+    const std::wstring text
+        = systemText(ERROR_INVALID_HANDLE, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(isTextOf(puzzle::detail::openErrorMessage(ERROR_INVALID_HANDLE), text));
+    // An application's own code (bit 29), for which the system has no text.
+    EXPECT_EQ(puzzle::detail::openErrorMessage(0x20001234), "System error 536875572");
 }
 
 } // namespace

@@ -1,0 +1,329 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#
+# Usage: check-wine-window.sh [OUTDIR] [--runs N]
+# The Windows build's own window (the windows platform, not offscreen) under Wine, in a Wine
+# virtual desktop on Xvfb: OUTDIR is what scripts/build-windows.sh made (default build-windows).
+#  - the outer frame's top-left corner at 320,142, client 657x500, no sizing frame, minimise and
+#    maximise boxes; a drag on the border resizes nothing; Qt is told the program is not DPI-aware
+#    (Wine reports every window as DPI-aware, so only Qt's own log can show it);
+#  - maximise shows Panel10 with the board at the top left, restore and minimise + restore give
+#    back the same rectangle;
+#  - the error report: title "sudoku-board", owned by the window, which it blocks, error icon,
+#    the message and both choices; Enter (OK is the default) and Escape go on, Abort ends
+#    with 0; closing the window ends with 0;
+#  - without platforms/qwindows.dll: exit code 217 by itself, no message box waiting.
+# The window's state is read on the Windows side by tests/windows/window-probe.cpp.
+# shellcheck disable=SC2154 # the w_ variables are set by read_info
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+outdir=$top/build-windows
+runs=1
+while (($#)); do
+    case $1 in
+        --runs) runs=${2:?--runs needs a number}; shift 2 ;;
+        -*) echo "usage: $0 [OUTDIR] [--runs N]" >&2; exit 2 ;;
+        *) outdir=$1; shift ;;
+    esac
+done
+outdir=$(cd "$outdir" 2>/dev/null && pwd) || { echo "FAIL: no folder $outdir" >&2; exit 1; }
+portable=$outdir/sudoku-board-windows-x64
+work=$outdir/wine-window
+marlett=/usr/share/wine/fonts/marlett.ttf
+
+fail() {
+    echo "FAIL [wine window]: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "[wine window] $*"
+}
+
+[[ -f $portable/sudoku-board.exe ]] || fail "no $portable/sudoku-board.exe (run scripts/build-windows.sh)"
+for tool in Xvfb xdotool xwininfo import convert wine wineserver x86_64-w64-mingw32-g++-posix; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh --test installs it)"
+done
+[[ -f $marlett ]] || fail "no $marlett (Debian fonts-wine)"
+mkdir -p "$work"
+
+# Polls a command until it succeeds; false after the given number of seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.1
+    done
+}
+
+probe_exe=$work/window-probe.exe
+if [[ ! -f $probe_exe || $top/tests/windows/window-probe.cpp -nt $probe_exe ]]; then
+    x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
+        "$top/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
+fi
+
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
+    done
+    wineserver -k 2>/dev/null
+}
+trap cleanup EXIT
+
+# --- the display and the Wine prefix
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 20 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml=' # no Mono or Gecko installer dialogs
+unset WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+wineserver -k 2>/dev/null # one left over from an interrupted run of ours
+# Our own server, detached, so that no wine command's output pipes stay open behind it.
+(exec wineserver -p) </dev/null >"$work/wineserver.log" 2>&1
+wine wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
+
+# A virtual desktop draws the frames as Windows does, large enough for Panel10; Arial is
+# missing from a fresh prefix; Marlett draws the caption buttons.
+cat >"$work/settings.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1366x800"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Arial"="Liberation Sans"
+EOF
+wine regedit /S "$(winepath -w "$work/settings.reg")" </dev/null >/dev/null 2>&1 || fail "regedit failed"
+cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+
+probe() {
+    wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+
+# --- the program
+app_pid=
+# Starts the program from the folder $1, with the environment variables that follow.
+start_app() {
+    local dir=$1
+    shift
+    rm -rf "$work/cwd"
+    mkdir -p "$work/cwd" # no zadani.txt in it
+    (cd "$work/cwd" && exec env "$@" wine "$dir/sudoku-board.exe") </dev/null >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+    pids+=("$app_pid")
+    probe wait Form1 60 || fail "no window \"Form1\" appeared: $(cat "$work/app.err")"
+}
+
+# Waits for the program to end by itself and checks its exit code.
+expect_exit() {
+    local code=$1 what=$2 status
+    wait_for 30 has_ended "$app_pid" || fail "$what: the program did not end"
+    wait "$app_pid"
+    status=$?
+    ((status == code)) || fail "$what: exit code $status, expected $code: $(cat "$work/app.err")"
+    note "$what: exit code $status"
+}
+
+has_ended() {
+    local state
+    state=$(ps -o stat= -p "$1") || return 0
+    [[ $state == Z* ]]
+}
+
+# Sets the w_ variables (w_window, w_client, w_state, ...) from window-probe's info lines.
+parse_info() {
+    local key value
+    while IFS='=' read -r key value; do
+        key=${key//-/_}
+        printf -v "w_$key" '%s' "$value"
+    done <<<"$1"
+}
+
+# The w_ variables of the window titled $1.
+read_info() {
+    local info
+    info=$(probe info "$1") && parse_info "$info"
+}
+
+info_is() {
+    local name=w_$2
+    read_info "$1" && [[ ${!name} == "$3" ]]
+}
+
+# Waits until the window's place, size and state have not changed for half a second, then
+# sets the w_ variables.
+settle() {
+    local info
+    info=$(probe settle "$1" 30) && parse_info "$info"
+}
+
+# The virtual desktop's X window: Windows screen coordinates start at its corner.
+desktop_origin() {
+    local corner
+    corner=$(xwininfo -root -children 2>/dev/null | awk '/"Default - Wine desktop"/ { print $NF }')
+    [[ $corner =~ ^\+(-?[0-9]+)\+(-?[0-9]+)$ ]] || return 1
+    desk_x=${BASH_REMATCH[1]}
+    desk_y=${BASH_REMATCH[2]}
+}
+
+# Prints the colour of the screen pixel at client coordinates $1,$2 of Form1 as rrggbb.
+client_pixel() {
+    import -window root "$work/screen.png" || fail "screenshot failed"
+    local ox=${w_client_origin%,*} oy=${w_client_origin#*,}
+    convert "$work/screen.png" -format "%[hex:p{$((desk_x + ox + $1)),$((desk_y + oy + $2))}]" info: \
+        | tr 'A-F' 'a-f'
+}
+
+click_client() {
+    local ox=${w_client_origin%,*} oy=${w_client_origin#*,}
+    xdotool mousemove $((desk_x + ox + $1)) $((desk_y + oy + $2)) click 1
+}
+
+expect_normal() {
+    wait_for 30 info_is Form1 state normal || fail "$1: the window is $w_state, not normal"
+    settle Form1 || fail "$1: the window did not settle"
+    [[ $w_client == 657x500 ]] || fail "$1: client $w_client, expected 657x500"
+    [[ ${w_window%,*,*} == 320,142 ]] || fail "$1: outer top-left corner at ${w_window%,*,*}, expected 320,142"
+    [[ $w_window == "$normal_window" ]] || fail "$1: window $w_window, expected $normal_window"
+}
+
+check_window() {
+    start_app "$portable"
+    settle Form1 || fail "the window did not settle"
+    wait_for 30 desktop_origin || fail "no Wine desktop window on the X display"
+    normal_window=$w_window
+    expect_normal "at start"
+    [[ $w_thickframe == 0 ]] || fail "the window has a sizing frame (style $w_style)"
+    [[ $w_minimizebox == 1 && $w_maximizebox == 1 && $w_sysmenu == 1 ]] \
+        || fail "minimise box $w_minimizebox, maximise box $w_maximizebox, system menu $w_sysmenu (style $w_style)"
+    note "window $w_window, client $w_client, style $w_style"
+
+    # A drag from the bottom-right corner, where a sizing frame would take it.
+    local l t r b i
+    IFS=, read -r l t r b <<<"$w_window"
+    xdotool mousemove $((desk_x + r - 2)) $((desk_y + b - 2)) mousedown 1
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((desk_x + r - 2 + 20 * i)) $((desk_y + b - 2 + 15 * i))
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    expect_normal "after a drag of the bottom-right corner"
+
+    probe command Form1 maximize || fail "cannot post SC_MAXIMIZE"
+    wait_for 30 info_is Form1 state maximized || fail "the window did not maximise"
+    settle Form1 || fail "the maximised window did not settle"
+    local cw=${w_client%x*} ch=${w_client#*x}
+    ((cw >= 901 && ch >= 301)) || fail "maximised client $w_client does not reach Panel10"
+    local colour
+    colour=$(client_pixel 900 300)
+    [[ $colour == "$frame_colour" ]] || fail "maximised: client 900,300 (Panel10) is #$colour, expected #$frame_colour"
+    colour=$(client_pixel 108 200)
+    [[ $colour == "$backdrop_colour" ]] \
+        || fail "maximised: client 108,200 (the backdrop) is #$colour, expected #$backdrop_colour"
+    note "maximised: client $w_client, Panel10 and the board seen"
+    probe command Form1 restore || fail "cannot post SC_RESTORE"
+    expect_normal "after restore"
+
+    probe command Form1 minimize || fail "cannot post SC_MINIMIZE"
+    wait_for 30 info_is Form1 state minimized || fail "the window did not minimise"
+    probe command Form1 restore || fail "cannot post SC_RESTORE"
+    expect_normal "after minimise and restore"
+    note "maximise, minimise and restore keep the rectangle $normal_window"
+
+    # The error report: the load button, with no zadani.txt in the working folder.
+    local key
+    for key in Return Escape; do
+        read_info Form1
+        click_client 49 60
+        check_report
+        xdotool key "$key"
+        probe gone sudoku-board 30 || fail "$key did not close the report"
+        wait_for 30 info_is Form1 enabled 1 || fail "the window stayed blocked after $key"
+        has_ended "$app_pid" && fail "the program ended after $key"
+        note "$key closes the report, the program goes on"
+    done
+    read_info Form1
+    click_client 49 60
+    check_report
+    xdotool key Tab space # from OK, the default, to Abort
+    expect_exit 0 "Abort"
+
+    # Wine passes QT_ variables to the program only with the prefix WINE.
+    start_app "$portable" WINEQT_LOGGING_RULES=qt.qpa.windows.debug=true WINEQT_FORCE_STDERR_LOGGING=1
+    probe command Form1 close || fail "cannot post SC_CLOSE"
+    expect_exit 0 "closing the window"
+    grep -q 'setProcessDpiAwareness 0' "$work/app.err" \
+        || fail "Qt was not told that the program is not DPI-aware (dpiawareness=0)"
+    note "Qt was told dpiawareness=0"
+}
+
+check_report() {
+    probe wait sudoku-board 30 || fail "no error report appeared"
+    settle sudoku-board || fail "the report did not settle"
+    [[ $w_owner == Form1 ]] || fail "the report's owner is \"$w_owner\", expected Form1"
+    local l t r b
+    IFS=, read -r l t r b <<<"$w_window"
+    info_is Form1 enabled 0 || fail "the report does not block the window"
+    # The pointer on the report, so that keys from X reach it.
+    xdotool mousemove $((desk_x + l + 4)) $((desk_y + t + 4))
+    # A message box puts its title, text and buttons on the clipboard at Ctrl+C.
+    probe clear-clipboard || fail "cannot empty the clipboard"
+    xdotool key ctrl+c
+    local text=
+    wait_for 30 clipboard_has "File not found." || fail "the report's text: $(probe clipboard)"
+    text=$(probe clipboard)
+    [[ $text == *"sudoku-board"* ]] || fail "the report's title is not sudoku-board: $text"
+    [[ $text == *"File not found."$'\n\n'"Choose OK to go on, or Abort to end the program."* ]] \
+        || fail "the report's text: $text"
+    [[ $text == *OK*Abort* ]] || fail "the report's choices: $text"
+    # The error icon: the only red in the report.
+    import -window root "$work/screen.png" || fail "screenshot failed"
+    local red
+    red=$(convert "$work/screen.png" -crop "$((r - l))x$((b - t))+$((desk_x + l))+$((desk_y + t))" \
+        -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:)
+    ((red >= 50)) || fail "no error icon in the report ($red red pixels)"
+}
+
+clipboard_has() {
+    [[ $(probe clipboard) == *"$1"* ]]
+}
+
+check_no_platform_plugin() {
+    local bare=$work/no-platform-plugin status
+    rm -rf "$bare"
+    cp -r "$portable" "$bare"
+    rm -f "$bare/platforms/qwindows.dll"
+    rm -rf "$work/cwd"
+    mkdir -p "$work/cwd"
+    # A message box would wait for a click: the timeout ends it with 124.
+    (cd "$work/cwd" && timeout 60 wine "$bare/sudoku-board.exe") </dev/null >"$work/app.out" 2>"$work/app.err"
+    status=$?
+    ((status == 217)) || fail "without the platform plugin: exit code $status, expected 217: $(cat "$work/app.err")"
+    local err
+    err=$(tr -d '\r' <"$work/app.err")
+    [[ $err == "sudoku-board: cannot start the window system: "* && $(wc -l <<<"$err") == 1 ]] \
+        || fail "without the platform plugin, standard error says: $err"
+    note "without the platform plugin: exit code 217, by itself: $err"
+}
+
+frame_colour=$(probe syscolor 6)     # COLOR_WINDOWFRAME, Panel10
+backdrop_colour=$(probe syscolor 21) # COLOR_3DDKSHADOW, the board's backdrop
+for ((run = 1; run <= runs; run++)); do
+    ((runs > 1)) && note "run $run of $runs"
+    check_window
+    check_no_platform_plugin
+done
+note "passed"
