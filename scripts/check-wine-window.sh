@@ -107,6 +107,11 @@ REGEDIT4
 EOF
 wine regedit /S "$(winepath -w "$work/settings.reg")" </dev/null >/dev/null 2>&1 || fail "regedit failed"
 cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+# The desktop that wineboot started is not a virtual one: start the server anew, so that the
+# first program runs in the desktop just configured.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+(exec wineserver -p) </dev/null >>"$work/wineserver.log" 2>&1
 
 probe() {
     wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
