@@ -13,12 +13,12 @@ session_dir=
 app_window=
 
 fail() {
-    echo "FAIL [${wm_name:-x11}]: $*" >&2
+    echo "FAIL: $*" >&2
     exit 1
 }
 
 note() {
-    echo "[${wm_name:-x11}] $*"
+    echo "$*"
 }
 
 stop_session() {
