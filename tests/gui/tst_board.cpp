@@ -215,6 +215,8 @@ private slots:
         QFETCH(QSize, windowSize);
         QFETCH(bool, offscreen);
         auto form = forms::newForm<TForm1>();
+        // A window that may grow without maximising: the fixed border would answer the resize.
+        form->setBorderStyle(forms::TForm::bsSizeable);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->resize(windowSize);
