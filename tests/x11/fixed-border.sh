@@ -169,15 +169,26 @@ expect_maximized() {
 # A _NET_WM_STATE request, as a taskbar or a key binding sends it, or a double click on the
 # title bar, the user's own way (metacity and mutter show no maximise button by default).
 toggle_maximized() {
-    local how=$1 action=$2
+    local how=$1 action=$2 attempt
     if [[ $how == request ]]; then
         wmctrl -i -r "$app_window" -b "$action",maximized_vert,maximized_horz || fail "wmctrl failed"
-    else
-        read_geometry
-        xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2))
-        sleep 0.2
-        xdotool click --repeat 2 --delay 80 1
+        return
     fi
+    # xfwm4 waits for the second click on a timer of its own: on a loaded machine it may run
+    # out first and see two single clicks. So the double click is tried again, up to three
+    # times, until the state has changed.
+    for attempt in 1 2 3; do
+        read_geometry
+        xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2)) sleep 0.2 \
+            click --repeat 2 --delay 80 1
+        wait_for 3 state_is "$action" && return
+        note "double click $attempt of 3 left the window as it was"
+    done
+}
+
+# Maximised (add) or not (remove).
+state_is() {
+    if [[ $1 == add ]]; then is_maximized; else ! is_maximized; fi
 }
 
 maximize_and_restore() {
