@@ -119,9 +119,17 @@ shown_windows_are() {
 # A keyboard resize as a window menu starts it, then one step right and down (metacity and
 # mutter take the first arrow to choose the edge), confirmed with Return.
 keyboard_resize() {
+    local attempt
     xdotool windowactivate --sync "$app_window" 2>/dev/null || xdotool windowfocus "$app_window"
-    x11_request keyboard-resize "$app_window" || fail "the keyboard resize request failed"
-    keys_to_manager "$1" Right Right Down Return
+    # Now and then (about one in 300 here) mutter or metacity lets a request pass without
+    # starting the resize: it is sent again, up to three times.
+    for attempt in 1 2 3; do
+        x11_request keyboard-resize "$app_window" || fail "the keyboard resize request failed"
+        x11_request wait-grab on 3 && break
+        ((attempt < 3)) || fail "$1: the window manager took no grab"
+        note "$1: keyboard resize request $attempt of 3 did not start a resize"
+    done
+    xdotool key --delay 50 Right Right Down Return
     manager_done "$1"
     expect_normal "$1"
 }
