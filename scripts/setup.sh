@@ -24,8 +24,8 @@ for option in "$@"; do
     --test)
       packages+=(
         libgtest-dev googletest libbenchmark-dev clang clang-format libclang-rt-14-dev python3
-        xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity dbus-x11
-        libxcb-damage0-dev
+        xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
+        kwin-style-breeze dbus-x11 libxcb-damage0-dev
         desktop-file-utils appstream lintian dpkg-dev file icoutils "${windows[@]}"
       ) ;;
     --windows) packages+=("${windows[@]}") ;;

@@ -251,10 +251,17 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // The platform, unless the user chose one.
 #ifdef Q_OS_WIN
     // The program declares itself not DPI-aware; Qt would otherwise make the process aware.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
+#elif QT_CONFIG(xcb)
+    // X11 first, through XWayland under a Wayland session: the fixed border needs X11's size
+    // increments, and Wayland lets no window choose its place. Qt tries the list in order, so
+    // Wayland still serves where no X server can be reached.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
     if (!QCoreApplication::instance()) {
         // Before Qt asks fontconfig for the first time (at the first text laid out), or it

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 namespace forms {
@@ -35,18 +36,26 @@ public:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void applyFixedBorder();
+    void holdFixedBorder();
     void releaseFixedBorder();
+    void sendHints();
+    void syncFixedBorder();
+    bool maximizedByWindowManager() const;
+    void askForNormalGeometry();
     void askForMaximizedAgain();
 
     QPoint m_position;
     BorderStyle m_borderStyle = bsSizeable;
     QSize m_normalSize;
-    bool m_limitsDropped = false;
-    bool m_grownSinceRelease = false;
+    QPoint m_normalPosition;
+    bool m_held = false;
+    bool m_maximizeAskedAgain = false;
+    int m_normalSizeAsked = 0;
+    QTimer m_sync;
 };
 
 } // namespace forms

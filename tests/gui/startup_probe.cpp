@@ -7,7 +7,8 @@
 //           "load" presses the load button (run it where there is no zadani.txt);
 //           "close" closes the window right after it is shown;
 //           "threads" logs from four threads while the window system starts and prints how
-//           many messages were logged and how many reached the message handler.
+//           many messages were logged and how many reached the message handler;
+//           "platform" prints the window system Qt started on and ends.
 // ANSWER:   "ok", "escape" or "abort": how the error report, if one shows, is answered.
 // The report's title, icon and text are printed to standard output.
 #include "forms/tapplication.h"
@@ -15,6 +16,7 @@
 #include "unit1.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +103,10 @@ int main(int argc, char *argv[])
         if (std::strcmp(g_scenario, "threads") == 0)
             return logFromThreadsWhileStarting();
         forms::Application->Initialize();
+        if (std::strcmp(g_scenario, "platform") == 0) {
+            std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+            return;
+        }
         answerReportWhenShown();
         if (std::strcmp(g_scenario, "bare-form") == 0)
             forms::Application->CreateForm(BareForm);

@@ -357,6 +357,48 @@ private slots:
         QVERIFY2(lines[0].mid(7).toInt() > 0, qPrintable(result.out));
         QCOMPARE(lines[1], "received=" + lines[0].mid(7));
     }
+
+    // A platform the user chose is kept, a list of them too (Qt tries them in order), even in a
+    // Wayland session.
+    void userPlatformKept_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("one platform") << "offscreen";
+        QTest::newRow("a list whose first cannot start") << "xcb;offscreen";
+    }
+
+    void userPlatformKept()
+    {
+        QFETCH(QString, choice);
+        QProcessEnvironment environment = waylandSessionWithoutX11();
+        environment.insert("QT_QPA_PLATFORM", choice);
+        const ProbeResult result
+            = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringLiteral("platform=offscreen\n"));
+    }
+
+    // Unless the user chose, X11 comes first even in a Wayland session (the fixed border and the
+    // window's place need it): here, where no X server answers, the one line names that display.
+    void x11FirstUnlessChosen()
+    {
+        QProcessEnvironment environment = waylandSessionWithoutX11();
+        environment.remove("QT_QPA_PLATFORM");
+        const ProbeResult result
+            = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
+        QCOMPARE(result.exitCode, 217);
+        QVERIFY2(result.err.contains(":65000"), qPrintable(result.err));
+    }
+
+private:
+    static QProcessEnvironment waylandSessionWithoutX11()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_SESSION_TYPE", "wayland");
+        environment.insert("WAYLAND_DISPLAY", "sudoku-board-no-such-display");
+        environment.insert("DISPLAY", ":65000");
+        return environment;
+    }
 };
 
 SUDOKU_TEST_MAIN(TestApplication)

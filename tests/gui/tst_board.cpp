@@ -116,6 +116,37 @@ private slots:
         QCOMPARE(button1->text(), QStringLiteral("načíst"));
     }
 
+    // The fixed border without a window manager to enforce it: a size asked for while not
+    // maximised (as a keyboard resize or another program does) is answered with the normal size
+    // and place; maximising lifts the size limits and restoring puts them back, every time.
+    void fixedBorderHolds()
+    {
+        auto form = forms::newForm<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QSize normal(657, 500);
+        const QPoint place = form->pos();
+        const QSize step = form->screen()->virtualSize();
+        const auto held = [&] {
+            return form->minimumSize() == normal && form->baseSize() == normal
+                && form->sizeIncrement() == step && form->maximumSize() == normal + step;
+        };
+        QVERIFY(held());
+
+        form->setGeometry(QRect(place + QPoint(40, 30), normal + step));
+        QTRY_COMPARE(form->size(), normal);
+        QTRY_COMPARE(form->pos(), place);
+        for (int round = 1; round <= 3; ++round) {
+            form->showMaximized();
+            QTRY_VERIFY(form->width() > normal.width());
+            QTRY_COMPARE(form->sizeIncrement(), QSize());
+            QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+            form->showNormal();
+            QTRY_COMPARE(form->size(), normal);
+            QTRY_VERIFY(held());
+        }
+    }
+
     // The focus starts on the button; Tab walks the cells in number order and wraps back.
     void tabWalksTheNumbering()
     {
@@ -196,6 +227,8 @@ private slots:
         QFETCH(QSize, windowSize);
         QFETCH(bool, offscreen);
         auto form = forms::newForm<TForm1>();
+        // A window that may grow without maximising: the fixed border would answer the resize.
+        form->setBorderStyle(forms::TForm::bsSizeable);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->resize(windowSize);

@@ -2,68 +2,210 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Usage: fixed-border.sh PATH/TO/sudoku-board WINDOW-MANAGER
+# Usage: fixed-border.sh PATH/TO/sudoku-board WINDOW-MANAGER [ROUNDS]
 # The board window under one real window manager on Xvfb: placed with its frame at 320,142,
-# client 657x500, no resize by dragging the frame, maximise shows Panel10 with the board at the
-# top left, restore gives back the size and the place; the same again after a restore.
+# client 657x500 with the fixed border's size hints, no resize by dragging the frame, by a
+# keyboard resize or by another program; maximise shows Panel10 with the board at the top left,
+# restore gives back the size, the place and the hints. Then ROUNDS times (20 unless given)
+# maximise, restore, drag, and maximise, restore, keyboard resize.
 set -uo pipefail
 binary=$(realpath "$1")
 wm_name=$2
+rounds=${3:-20}
+here=$(dirname "$0")
 # shellcheck source=tests/x11/session.sh
-source "$(dirname "$0")/session.sh"
+source "$here/session.sh"
 trap stop_session EXIT
 
-expect_normal() {
-    settle
-    [[ ${client_w}x${client_h} == 657x500 ]] \
-        || fail "$1: client is ${client_w}x${client_h}, expected 657x500"
-    # The frame as the window manager announces it: mutter's X frame also holds invisible
-    # sizing borders around the visible one.
-    local corner=$((client_x - left)),$((client_y - top))
-    [[ $corner == 320,142 ]] \
-        || fail "$1: frame's top-left corner is at $corner, expected 320,142"
+x11_request() {
+    python3 -S "$here/x11-request.py" "$@"
 }
 
-# Drags from a point of the frame (relative to its top-left corner) by dx,dy.
-drag() {
-    local name=$1 x=$(($2)) y=$(($3)) dx=$4 dy=$5 i
-    xdotool mousemove $((frame_x + x)) $((frame_y + y))
-    sleep 0.2
-    xdotool mousedown 1
-    for i in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((frame_x + x + dx * i / 8)) $((frame_y + y + dy * i / 8))
+# The fixed border's WM_NORMAL_HINTS: minimum = base = the normal size, one step of the whole
+# desktop, maximum = base + one step.
+step_w=${SCREEN_SIZE%x*} step_h=${SCREEN_SIZE#*x}
+fixed_hints="minimum size: 657 by 500|maximum size: $((657 + step_w)) by $((500 + step_h))"
+fixed_hints+="|resize increment: $step_w by $step_h|base size: 657 by 500"
+
+# Client 657x500 with its frame's corner at 320,142, not maximised, with the fixed border's hints.
+# Two tools a time, as this is polled.
+is_normal() {
+    local properties found
+    read -r client_x client_y client_w client_h < <(geometry_of "$app_window")
+    [[ ${client_w}x${client_h} == 657x500 && $((client_x - left)),$((client_y - top)) == 320,142 ]] \
+        || return 1
+    properties=$(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS) || return 1
+    [[ $properties != *_NET_WM_STATE_MAXIMIZED_HORZ* ]] || return 1
+    found=$(grep -oE "$fixed_hints" <<<"$properties" | sort -u | wc -l)
+    ((found == 4))
+}
+
+microseconds() {
+    echo "${EPOCHREALTIME//[!0-9]/}"
+}
+
+# Polls until the window is in its normal state and stays so for a quarter of a second; the
+# hints are read each time.
+expect_normal() {
+    local since='' deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        if ! is_normal; then
+            since=
+        elif [[ -z $since ]]; then
+            since=$(microseconds)
+        elif (($(microseconds) - since >= 250000)); then
+            return 0
+        fi
         sleep 0.05
     done
-    xdotool mouseup 1
-    expect_normal "after a drag of the $name by $dx,$dy"
+    fail "$1: client ${client_w}x${client_h}, frame corner $((client_x - left)),$((client_y - top))," \
+        "expected 657x500 at 320,142 with the hints $fixed_hints;" \
+        "$(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS | tr -s '\t\n' '  ')"
+}
+
+is_restored() {
+    ! is_maximized
+}
+
+# Drags from a point of the frame (relative to its top-left corner) by dx,dy, in eight steps.
+drag() {
+    read_geometry
+    local name=$1 x=$((frame_x + $2)) y=$((frame_y + $3)) dx=$4 dy=$5 i moves=()
+    for i in 1 2 3 4 5 6 7 8; do
+        moves+=(mousemove $((x + dx * i / 8)) $((y + dy * i / 8)) sleep 0.02)
+    done
+    xdotool mousemove "$x" "$y" sleep 0.1 mousedown 1 "${moves[@]}" mouseup 1
+    expect_normal "$name by $dx,$dy"
+}
+
+# The frame's outer pixels, the sizing border of every default theme; corners a little inside,
+# where xfwm4 has its corner handle. Where the sizing border lies outside the frame (kwin's
+# Breeze), sizing_reach moves each point out. Each of these drags resizes a plain window.
+drag_corner() {
+    drag "$1, a drag of the bottom-right corner" \
+        "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" 150 120
 }
 
 drags() {
-    # The frame's outer pixels, the sizing border of every default theme; corners a little
-    # inside, where xfwm4 has its corner handle. Where the sizing border lies outside the frame
-    # (kwin's Breeze), sizing_reach moves each point out. Each of these drags resizes a plain
-    # window.
-    drag "bottom-right corner" "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" 150 120
-    drag "right border" "frame_w - 1 + sizing_reach" "frame_h / 2" 150 0
-    drag "bottom border" "frame_w / 2" "frame_h - 1 + sizing_reach" 0 120
-    drag "left border" "-sizing_reach" "frame_h / 2" -150 0
-    drag "bottom-right corner" "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" -100 -80
+    drag_corner "$1"
+    drag "$1, a drag of the right border" "frame_w - 1 + sizing_reach" "frame_h / 2" 150 0
+    drag "$1, a drag of the bottom border" "frame_w / 2" "frame_h - 1 + sizing_reach" 0 120
+    drag "$1, a drag of the left border" "-sizing_reach" "frame_h / 2" -150 0
+    drag "$1, a drag of the bottom-right corner inwards" \
+        "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" -100 -80
+}
+
+# Sends keys once the window manager holds the keyboard or the pointer: its menu or its resize
+# has started, and the keys go there.
+keys_to_manager() {
+    x11_request wait-grab on 10 || fail "$1: the window manager took no grab"
+    xdotool key --delay 50 "${@:2}"
+}
+
+# Waits until the manager's operation that the last keys ended is over.
+manager_done() {
+    x11_request wait-grab off 10 || fail "$1: the window manager kept its grab"
+}
+
+# The windows on the screen, the manager's menus among them.
+shown_windows() {
+    xdotool search --maxdepth 1 --onlyvisible --class '' | wc -l
+}
+
+shown_windows_are() {
+    (($(shown_windows) == $1))
+}
+
+# A keyboard resize as a window menu starts it, then one step right and down (metacity and
+# mutter take the first arrow to choose the edge), confirmed with Return.
+keyboard_resize() {
+    local attempt
+    xdotool windowactivate --sync "$app_window" 2>/dev/null || xdotool windowfocus "$app_window"
+    # Now and then (about one in 300 here) mutter or metacity lets a request pass without
+    # starting the resize: it is sent again, up to three times.
+    for attempt in 1 2 3; do
+        x11_request keyboard-resize "$app_window" || fail "the keyboard resize request failed"
+        x11_request wait-grab on 3 && break
+        ((attempt < 3)) || fail "$1: the window manager took no grab"
+        note "$1: keyboard resize request $attempt of 3 did not start a resize"
+    done
+    xdotool key --delay 50 Right Right Down Return
+    manager_done "$1"
+    expect_normal "$1"
+}
+
+# The user's own keys for the same: Alt+F8, or the window menu's "Resize" in openbox.
+keyboard_resize_by_keys() {
+    local windows
+    xdotool windowactivate --sync "$app_window" 2>/dev/null || xdotool windowfocus "$app_window"
+    case $wm_name in
+        openbox)
+            windows=$(shown_windows)
+            xdotool key alt+space
+            keys_to_manager "the window menu" Down Down Down Down Down Return
+            # The menu has closed, and its grab has gone over to the resize.
+            wait_for 10 shown_windows_are "$windows" || fail "the window menu did not close"
+            ;;
+        metacity | mutter | xfwm4) xdotool key alt+F8 ;;
+        *) return 0 ;; # bare kwin has no global shortcuts
+    esac
+    keys_to_manager "a keyboard resize by keys" Right Right Down Return
+    manager_done "a keyboard resize by keys"
+    expect_normal "a keyboard resize by keys"
+}
+
+# Maximised, large enough to show Panel10, and painted: Panel10 at client 900,300 and the backdrop
+# beside the board's first column at 108,200, so the board is still at the top left.
+maximized_view() {
+    colours=
+    is_maximized || return 1
+    read -r client_x client_y client_w client_h < <(geometry_of "$app_window")
+    ((client_w >= 901 && client_h >= 301)) || return 1
+    import -window root -depth 8 "$session_dir/screen.ppm" || return 1
+    colours=$(convert "$session_dir/screen.ppm" -format \
+        "%[hex:p{$((client_x + 900)),$((client_y + 300))}] %[hex:p{$((client_x + 108)),$((client_y + 200))}]" info:)
+    [[ $colours == "646464 696969" ]]
 }
 
 expect_maximized() {
-    local how=$1 colour
-    wait_for 5 is_maximized || fail "$how: the window did not become maximised"
-    settle
-    ((client_w > 657 && client_h > 500)) \
-        || fail "$how: maximised client is ${client_w}x${client_h}, not larger than 657x500"
-    ((client_w >= 901 && client_h >= 301)) \
-        || fail "$how: maximised client ${client_w}x${client_h} does not reach Panel10"
-    colour=$(client_pixel 900 300)
-    [[ $colour == 646464 ]] || fail "$how: client 900,300 (inside Panel10) is #$colour, expected #646464"
-    colour=$(client_pixel 108 200)
-    [[ $colour == 696969 ]] \
-        || fail "$how: client 108,200 (the backdrop) is #$colour, expected #696969: board not at the top left"
-    note "$how: client ${client_w}x${client_h} at $client_x,$client_y, Panel10 and board seen"
+    wait_for 10 maximized_view \
+        || fail "$1: maximised $(is_maximized && echo yes || echo no), client ${client_w}x${client_h}," \
+            "client 900,300 and 108,200 are ${colours:-not read}, expected Panel10 646464 and the" \
+            "backdrop 696969"
+}
+
+# A _NET_WM_STATE request, as a taskbar or a key binding sends it, or a double click on the
+# title bar, the user's own way (metacity and mutter show no maximise button by default).
+toggle_maximized() {
+    local how=$1 action=$2 attempt
+    if [[ $how == request ]]; then
+        wmctrl -i -r "$app_window" -b "$action",maximized_vert,maximized_horz || fail "wmctrl failed"
+        return
+    fi
+    # xfwm4 waits for the second click on a timer of its own: on a loaded machine it may run
+    # out first and see two single clicks. So the double click is tried again, up to three
+    # times, until the state has changed.
+    for attempt in 1 2 3; do
+        read_geometry
+        xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2)) sleep 0.2 \
+            click --repeat 2 --delay 80 1
+        wait_for 3 state_is "$action" && return
+        note "double click $attempt of 3 left the window as it was"
+    done
+}
+
+# Maximised (add) or not (remove).
+state_is() {
+    if [[ $1 == add ]]; then is_maximized; else ! is_maximized; fi
+}
+
+maximize_and_restore() {
+    local how=$1
+    toggle_maximized "$how" add
+    expect_maximized "round $round, maximised by $how"
+    toggle_maximized "$how" remove
+    wait_for 10 is_restored || fail "round $round: the window stayed maximised after a $how to restore"
+    expect_normal "round $round, restored by $how"
 }
 
 start_session "$wm_name"
@@ -76,31 +218,27 @@ icons=$(xprop -len 100000000 -id "$app_window" _NET_WM_ICON | grep -o 'Icon ([0-
 [[ $icons == "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ]] \
     || fail "the window's icon has ${icons:-no images}, expected 16, 32, 48, 64, 128 and 256 px"
 note "window icon: 16, 32, 48, 64, 128 and 256 px"
-drags
-note "drags left the size at 657x500"
 
-# A _NET_WM_STATE request, as a taskbar or a key binding sends it.
-wmctrl -i -r "$app_window" -b add,maximized_vert,maximized_horz || fail "wmctrl failed"
-expect_maximized "_NET_WM_STATE request"
-wmctrl -i -r "$app_window" -b remove,maximized_vert,maximized_horz || fail "wmctrl failed"
-# shellcheck disable=SC2016
-wait_for 5 bash -c '! xprop -id "$0" _NET_WM_STATE | grep -q MAXIMIZED_HORZ' "$app_window" \
-    || fail "the window stayed maximised after the request to restore"
-expect_normal "after restore"
+drags "at start"
+keyboard_resize "a keyboard resize"
+keyboard_resize_by_keys
+# Another program resizes the window by one whole step: directly (XResizeWindow) and through the
+# window manager (_NET_MOVERESIZE_WINDOW).
+xdotool windowsize "$app_window" $((657 + step_w)) 500
+expect_normal "xdotool windowsize"
+wmctrl -i -r "$app_window" -e "0,-1,-1,$((657 + step_w)),$((500 + step_h))" || fail "wmctrl failed"
+expect_normal "wmctrl -e"
+note "drags, keyboard resizes and other programs left the window at 657x500"
 
-# The limits must be back once restored.
-drags
-
-# A double click on the title bar, the user's own way (metacity and mutter show no maximise
-# button by default).
-read_geometry
-xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2))
-sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-expect_maximized "double click on the title bar"
-xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2))
-sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-expect_normal "after a second double click"
-drags
-note "passed"
+round=0
+maximize_and_restore request
+drags "after a restore"
+for ((round = 1; round <= rounds; round++)); do
+    how=request
+    ((round % 2)) && how="double click"
+    maximize_and_restore "$how"
+    drag_corner "round $round, after a restore"
+    maximize_and_restore "$how"
+    keyboard_resize "round $round, a keyboard resize after a restore"
+done
+note "passed: $rounds rounds of maximise, restore, drag and maximise, restore, keyboard resize"

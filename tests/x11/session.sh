@@ -13,12 +13,12 @@ session_dir=
 app_window=
 
 fail() {
-    echo "FAIL [${wm_name:-x11}]: $*" >&2
+    echo "FAIL: $*" >&2
     exit 1
 }
 
 note() {
-    echo "[${wm_name:-x11}] $*"
+    echo "$*"
 }
 
 stop_session() {
@@ -89,25 +89,41 @@ start_session() {
 
     # How far outside the frame window the sizing border reaches.
     sizing_reach=0
+    [[ $wm_name == kwin_x11 ]] && sizing_reach=3
+    if [[ $wm_name == none ]]; then
+        note "display $DISPLAY, no window manager"
+        return 0
+    fi
+    launch_wm
+    wait_for 20 wm_up "${_pids[-1]}" || fail "the window manager did not start: $(cat "$session_dir/wm.log")"
+    # Seldom, with many displays on a busy machine, a manager cannot connect and ends at once.
+    if ! wm_running; then
+        note "the window manager ended as it started, once more: $(head -n1 "$session_dir/wm.log")"
+        launch_wm
+        wait_for 20 wm_running || fail "the window manager did not start: $(cat "$session_dir/wm.log")"
+    fi
+    note "display $DISPLAY"
+}
+
+launch_wm() {
     case $wm_name in
-        none) note "display $DISPLAY, no window manager" && return 0 ;;
         openbox) openbox --sm-disable >"$session_dir/wm.log" 2>&1 & ;;
         xfwm4) xfwm4 --sm-client-disable >"$session_dir/wm.log" 2>&1 & ;;
         icewm) icewm >"$session_dir/wm.log" 2>&1 & ;;
         fluxbox) fluxbox >"$session_dir/wm.log" 2>&1 & ;;
         # Bare, without compositing. Breeze draws no side border but takes the drag in a band
-        # around the frame.
-        kwin_x11)
-            sizing_reach=3
-            KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$session_dir/wm.log" 2>&1 &
-            ;;
+        # around the frame (sizing_reach).
+        kwin_x11) KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$session_dir/wm.log" 2>&1 & ;;
         metacity) metacity --replace --sm-disable --no-composite >"$session_dir/wm.log" 2>&1 & ;;
         mutter) mutter --x11 --replace --sm-disable >"$session_dir/wm.log" 2>&1 & ;;
         *) fail "unknown window manager" ;;
     esac
     _pids+=($!)
-    wait_for 20 wm_running || fail "the window manager did not start: $(cat "$session_dir/wm.log")"
-    note "display $DISPLAY"
+}
+
+# The manager runs, or its process $1 has ended.
+wm_up() {
+    wm_running || has_ended "$1"
 }
 
 wm_running() {

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#
+# Usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS
+# What the X11 checks need beyond xdotool and wmctrl, through libX11 on $DISPLAY:
+#   keyboard-resize   asks the window manager for a keyboard resize of WINDOW, as a window menu
+#                     or a toolkit does (_NET_WM_MOVERESIZE, _NET_WM_MOVERESIZE_SIZE_KEYBOARD)
+#   wait-grab         waits until another client holds the keyboard or the pointer (on: the
+#                     manager's menu or resize has started, and the next keys go there) or
+#                     until none does (off: it has ended); fails after SECONDS
+import ctypes
+import sys
+import time
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+x11.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint,
+                             ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                             ctypes.c_ulong]
+x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
+SUBSTRUCTURE_NOTIFY_AND_REDIRECT = (1 << 19) | (1 << 20)
+SIZE_KEYBOARD = 9
+GRAB_MODE_ASYNC = 1
+ALREADY_GRABBED = 1
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+root = x11.XDefaultRootWindow(display)
+command = sys.argv[1] if len(sys.argv) > 1 else ""
+
+if command == "keyboard-resize" and len(sys.argv) == 3:
+    event = Event()
+    event.xclient.type = CLIENT_MESSAGE
+    event.xclient.window = int(sys.argv[2], 0)
+    event.xclient.message_type = x11.XInternAtom(display, b"_NET_WM_MOVERESIZE", 0)
+    event.xclient.format = 32
+    event.xclient.data[2] = SIZE_KEYBOARD
+    event.xclient.data[4] = 1  # from an ordinary application
+    x11.XSendEvent(display, root, 0, SUBSTRUCTURE_NOTIFY_AND_REDIRECT, ctypes.byref(event))
+    x11.XFlush(display)
+elif command == "wait-grab" and len(sys.argv) == 4 and sys.argv[2] in ("on", "off"):
+    wanted = sys.argv[2] == "on"
+    deadline = time.monotonic() + float(sys.argv[3])
+    while True:
+        keyboard = x11.XGrabKeyboard(display, root, 0, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC, 0)
+        pointer = x11.XGrabPointer(display, root, 0, 0, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC, 0, 0, 0)
+        x11.XUngrabKeyboard(display, 0)
+        x11.XUngrabPointer(display, 0)
+        x11.XSync(display, 0)
+        if (ALREADY_GRABBED in (keyboard, pointer)) == wanted:
+            break
+        if time.monotonic() > deadline:
+            sys.exit(1)
+        time.sleep(0.02)
+else:
+    sys.exit("usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS")
