@@ -382,6 +382,9 @@ private slots:
     // window's place need it): here, where no X server answers, the one line names that display.
     void x11FirstUnlessChosen()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the rule is Linux's: Windows has one window system");
+#endif
         QProcessEnvironment environment = waylandSessionWithoutX11();
         environment.remove("QT_QPA_PLATFORM");
         const ProbeResult result

@@ -121,6 +121,9 @@ private slots:
     // and place; maximising lifts the size limits and restoring puts them back, every time.
     void fixedBorderHolds()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows' own frame has no sizing border: scripts/check-wine-window.sh drags it");
+#endif
         auto form = forms::newForm<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
