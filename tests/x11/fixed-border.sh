@@ -121,11 +121,11 @@ shown_windows_are() {
 keyboard_resize() {
     local attempt
     xdotool windowactivate --sync "$app_window" 2>/dev/null || xdotool windowfocus "$app_window"
-    # Now and then (about one in 300 here) mutter or metacity lets a request pass without
+    # Now and then (about one in 300 here, more under load) a manager lets a request pass without
     # starting the resize: it is sent again, up to three times.
     for attempt in 1 2 3; do
         x11_request keyboard-resize "$app_window" || fail "the keyboard resize request failed"
-        x11_request wait-grab on 3 && break
+        x11_request wait-grab on 10 && break
         ((attempt < 3)) || fail "$1: the window manager took no grab"
         note "$1: keyboard resize request $attempt of 3 did not start a resize"
     done
