@@ -18,6 +18,9 @@
 # shellcheck disable=SC2154 # the w_ variables are set by read_info
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# wait_for and has_ended; fail and note are this check's own, defined below.
+# shellcheck source=tests/x11/session.sh
+source "$top/tests/x11/session.sh"
 
 outdir=$top/build-windows
 runs=1
@@ -48,17 +51,6 @@ for tool in Xvfb xdotool xwininfo import convert wine wineserver x86_64-w64-ming
 done
 [[ -f $marlett ]] || fail "no $marlett (Debian fonts-wine)"
 mkdir -p "$work"
-
-# Polls a command until it succeeds; false after the given number of seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS >= deadline)) && return 1
-        sleep 0.1
-    done
-}
 
 probe_exe=$work/window-probe.exe
 if [[ ! -f $probe_exe || $top/tests/windows/window-probe.cpp -nt $probe_exe ]]; then
@@ -140,12 +132,6 @@ expect_exit() {
     status=$?
     ((status == code)) || fail "$what: exit code $status, expected $code: $(cat "$work/app.err")"
     note "$what: exit code $status"
-}
-
-has_ended() {
-    local state
-    state=$(ps -o stat= -p "$1") || return 0
-    [[ $state == Z* ]]
 }
 
 # Sets the w_ variables (w_window, w_client, w_state, ...) from window-probe's info lines.
