@@ -8,6 +8,8 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -41,10 +43,33 @@ public:
     }
 };
 
-// Qt's own interface for line edits reports every one as editable, read-only or not, so a
-// screen reader announces a given as "editable, read only". This one says the same as Qt's
-// otherwise, through QLineEdit's public interface. It reads the text as shown, so a password
-// stays hidden.
+// Any program on the accessibility bus passes offsets, and they are taken as they come: each is
+// clamped to the text once, in qsizetype, so that no difference of two can overflow or reach
+// outside the text.
+qsizetype clamped(int offset, qsizetype size)
+{
+    return std::clamp(qsizetype(offset), qsizetype(0), size);
+}
+
+// The part of a text from start up to end, none when the range is reversed.
+struct Span
+{
+    qsizetype start;
+    qsizetype length;
+};
+
+Span clampedSpan(int start, int end, qsizetype size)
+{
+    const qsizetype from = clamped(start, size);
+    return {from, std::max(clamped(end, size) - from, qsizetype(0))};
+}
+
+// Mirrors QAccessibleLineEdit of Qt 6.4 (qtbase src/widgets/accessible/simplewidgets.cpp), which
+// is private to Qt Widgets and cannot be reused or derived from. It is needed because Qt's
+// reports every line edit as editable, read-only or not, so a screen reader announces a given as
+// "editable, read only". This one says the same as Qt's otherwise, through QLineEdit's public
+// interface, except where Qt's is unsafe: it clamps every offset it is given. It reads the text as
+// shown, so a password stays hidden.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface
@@ -102,16 +127,26 @@ public:
         if (index == 0)
             edit()->deselect();
     }
+    // An empty range leaves no selection, as for the line edit itself.
     void setSelection(int index, int start, int end) override
     {
-        if (index == 0)
-            edit()->setSelection(start, end - start);
+        if (index != 0 || end < start)
+            return;
+        const Span span = clampedSpan(start, end, edit()->text().size());
+        edit()->setSelection(int(span.start), int(span.length));
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    void setCursorPosition(int position) override
+    {
+        edit()->setCursorPosition(int(clamped(position, edit()->text().size())));
+    }
     QString text(int start, int end) const override
     {
-        return edit()->displayText().mid(start, end - start);
+        const QString shown = edit()->displayText();
+        if (end < start)
+            return {};
+        const Span span = clampedSpan(start, end, shown.size());
+        return shown.mid(span.start, span.length);
     }
     int characterCount() const override { return int(edit()->displayText().size()); }
 
@@ -144,10 +179,30 @@ public:
         return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
     }
 
+    // By the interface's convention, offset -2 stands for the cursor position.
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(atCursor(offset), type, start, end);
+    }
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(atCursor(offset), type, start, end);
+    }
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(atCursor(offset), type, start, end);
+    }
+
     void scrollToSubstring(int start, int end) override
     {
-        edit()->setCursorPosition(end);
-        edit()->setCursorPosition(start);
+        if (end < start)
+            return;
+        const Span span = clampedSpan(start, end, edit()->text().size());
+        edit()->setCursorPosition(int(span.start + span.length));
+        edit()->setCursorPosition(int(span.start));
     }
 
     // One font and colour throughout.
@@ -160,14 +215,21 @@ public:
 
     void deleteText(int start, int end) override { replaceText(start, end, {}); }
     void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    // A reversed range is nothing to do; an empty one is the place to insert at.
     void replaceText(int start, int end, const QString &text) override
     {
-        if (!edit()->isReadOnly())
-            edit()->setText(edit()->text().replace(start, end - start, text));
+        if (edit()->isReadOnly() || end < start)
+            return;
+        QString content = edit()->text();
+        const Span span = clampedSpan(start, end, content.size());
+        if (span.length == 0 && text.isEmpty())
+            return;
+        edit()->setText(content.replace(span.start, span.length, text));
     }
 
 private:
     TEdit *edit() const { return static_cast<TEdit *>(widget()); }
+    int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
 
 QAccessibleInterface *componentInterface(const QString &className, QObject *object)

@@ -9,9 +9,24 @@
 #include <QInputMethodEvent>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
 enum class Mode { Plain, NumbersOnly, ReadOnly };
+
+// What an assistive technology asks of a field's text; each answers with a string to compare.
+enum class Access {
+    Text,
+    CharacterAt,
+    SetSelection,
+    AddSelection,
+    SetCursor,
+    ScrollTo,
+    Delete,
+    Insert,
+    Replace
+};
 
 // Two edits in a window, so that the focus can arrive from elsewhere.
 struct EditWindow
@@ -36,6 +51,7 @@ struct EditWindow
 } // namespace
 
 Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(Access)
 
 class TestTEdit : public QObject
 {
@@ -273,6 +289,100 @@ private slots:
         QVERIFY(accessible->state().passwordEdit);
         QCOMPARE(accessible->text(QAccessible::Value), w.edit->displayText());
         QVERIFY(!text->text(0, 6).contains(u'1'));
+    }
+
+    // Offsets and ranges come from any program on the accessibility bus: whatever they are, the
+    // field reads or changes only the text it has. A reversed range is nothing, an empty one
+    // is a place to insert at, and -2 is the cursor.
+    void accessibleOffsetsFromAnyCaller_data()
+    {
+        QTest::addColumn<Access>("access");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("result");
+        // The field holds "12345", the cursor after "12"; "0" is inserted.
+        QTest::newRow("text") << Access::Text << 1 << 3 << "23";
+        QTest::newRow("text, reversed") << Access::Text << 3 << 1 << "";
+        QTest::newRow("text, -2 to the largest end") << Access::Text << -2 << INT_MAX << "12345";
+        QTest::newRow("text, from the smallest start") << Access::Text << INT_MIN << 2 << "12";
+        QTest::newRow("character at the cursor") << Access::CharacterAt << -2 << 0 << "3";
+        QTest::newRow("character at the smallest offset")
+            << Access::CharacterAt << INT_MIN << 0 << "";
+        QTest::newRow("select") << Access::SetSelection << 1 << 3 << "23";
+        QTest::newRow("select, reversed") << Access::SetSelection << 4 << 1 << "";
+        QTest::newRow("select, -2 to the largest end")
+            << Access::SetSelection << -2 << INT_MAX << "12345";
+        QTest::newRow("add a selection from the smallest start")
+            << Access::AddSelection << INT_MIN << 2 << "12";
+        QTest::newRow("cursor past the end") << Access::SetCursor << INT_MAX << 0 << "5";
+        QTest::newRow("cursor before the start") << Access::SetCursor << INT_MIN << 0 << "0";
+        QTest::newRow("scroll to a reversed range") << Access::ScrollTo << 4 << 1 << "2";
+        QTest::newRow("scroll to the largest range")
+            << Access::ScrollTo << INT_MIN << INT_MAX << "0";
+        QTest::newRow("delete") << Access::Delete << 1 << 3 << "145";
+        QTest::newRow("delete, reversed") << Access::Delete << 3 << 2 << "12345";
+        QTest::newRow("delete, end far before the start")
+            << Access::Delete << 1 << -100000 << "12345";
+        QTest::newRow("delete, end a billion before the start")
+            << Access::Delete << 1 << -1000000000 << "12345";
+        QTest::newRow("delete, empty") << Access::Delete << 2 << 2 << "12345";
+        QTest::newRow("delete to the largest end") << Access::Delete << 3 << INT_MAX << "123";
+        QTest::newRow("delete from the smallest start") << Access::Delete << INT_MIN << 2 << "345";
+        QTest::newRow("insert before the start") << Access::Insert << -5 << 0 << "012345";
+        QTest::newRow("insert past the end") << Access::Insert << INT_MAX << 0 << "123450";
+        QTest::newRow("replace") << Access::Replace << 1 << 4 << "105";
+        QTest::newRow("replace, reversed") << Access::Replace << 4 << 1 << "12345";
+        QTest::newRow("replace, end a billion before the start")
+            << Access::Replace << 1 << -1000000000 << "12345";
+        QTest::newRow("replace, empty, inserts") << Access::Replace << 2 << 2 << "120345";
+        QTest::newRow("replace everything") << Access::Replace << INT_MIN << INT_MAX << "0";
+    }
+
+    void accessibleOffsetsFromAnyCaller()
+    {
+        QFETCH(Access, access);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, result);
+        EditWindow w(Mode::NumbersOnly, QStringLiteral("12345"));
+        w.edit->setCursorPosition(2);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.edit);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        QVERIFY(text && editable);
+        const QString inserted = QStringLiteral("0");
+        const auto answer = [&]() -> QString {
+            int from = 0, to = 0;
+            switch (access) {
+            case Access::Text:
+                return text->text(start, end);
+            case Access::CharacterAt:
+                return text->textAtOffset(start, QAccessible::CharBoundary, &from, &to);
+            case Access::SetSelection:
+                text->setSelection(0, start, end);
+                return w.edit->selectedText();
+            case Access::AddSelection:
+                text->addSelection(start, end);
+                return w.edit->selectedText();
+            case Access::SetCursor:
+                text->setCursorPosition(start);
+                return QString::number(w.edit->cursorPosition());
+            case Access::ScrollTo:
+                text->scrollToSubstring(start, end);
+                return QString::number(w.edit->cursorPosition());
+            case Access::Delete:
+                editable->deleteText(start, end);
+                return w.edit->text();
+            case Access::Insert:
+                editable->insertText(start, inserted);
+                return w.edit->text();
+            case Access::Replace:
+                editable->replaceText(start, end, inserted);
+                return w.edit->text();
+            }
+            return {};
+        };
+        QCOMPARE(answer(), result);
     }
 
     // The whole text is selected on focus from the keyboard, so the first digit replaces it.
