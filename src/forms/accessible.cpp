@@ -68,7 +68,8 @@ Span clampedSpan(int start, int end, qsizetype size)
 // is private to Qt Widgets and cannot be reused or derived from. It is needed because Qt's
 // reports every line edit as editable, read-only or not, so a screen reader announces a given as
 // "editable, read only". This one says the same as Qt's otherwise, through QLineEdit's public
-// interface, except where Qt's is unsafe: it clamps every offset it is given. It reads the text as
+// interface, except where Qt's is unsafe or wrong: it clamps every offset it is given, and tells
+// the character under a point rather than the nearest cursor position. It reads the text as
 // shown, so a password stays hidden.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
@@ -150,33 +151,36 @@ public:
     }
     int characterCount() const override { return int(edit()->displayText().size()); }
 
-    // QLineEdit tells only which cursor position is nearest to a point; for left-to-right text
-    // that moves past a character at its middle, margins and scrolled text included.
+    // A character reaches from where it begins to where the next one begins, so that the
+    // rectangles cover the text without a gap or an overlap.
     QRect characterRect(int offset) const override
     {
         const QString text = edit()->displayText();
         if (offset < 0 || offset >= text.size())
             return {};
         const QFontMetrics metrics(edit()->font());
-        const int width = metrics.horizontalAdvance(text.at(offset));
-        const int y = edit()->height() / 2;
-        int low = -metrics.horizontalAdvance(text) - edit()->width();
-        int high = -low;
-        while (low < high) {
-            const int x = low + (high - low) / 2;
-            if (edit()->cursorPositionAt(QPoint(x, y)) > offset)
-                high = x;
-            else
-                low = x + 1;
-        }
-        const QPoint topLeft(low - width / 2, (edit()->height() - metrics.height()) / 2);
-        return {edit()->mapToGlobal(topLeft), QSize(width, metrics.height())};
+        const int left = leftEdge(text, offset, metrics);
+        const int right = offset + 1 < text.size()
+            ? leftEdge(text, offset + 1, metrics)
+            : left + metrics.horizontalAdvance(text.at(offset));
+        const QPoint topLeft(left, (edit()->height() - metrics.height()) / 2);
+        return {edit()->mapToGlobal(topLeft), QSize(std::max(right - left, 1), metrics.height())};
     }
 
+    // The character whose rectangle holds the point. The nearest cursor position lies after it
+    // when the point is in its right half; -1 beside the text.
     int offsetAtPoint(const QPoint &point) const override
     {
         const QPoint local = edit()->mapFromGlobal(point);
-        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
+        if (!edit()->rect().contains(local))
+            return -1;
+        const int cursor = edit()->cursorPositionAt(local);
+        const int count = characterCount();
+        if (cursor < count && point.x() >= characterRect(cursor).left())
+            return cursor;
+        if (cursor > 0 && (cursor < count || point.x() <= characterRect(cursor - 1).right()))
+            return cursor - 1;
+        return -1;
     }
 
     // By the interface's convention, offset -2 stands for the cursor position.
@@ -230,6 +234,24 @@ public:
 private:
     TEdit *edit() const { return static_cast<TEdit *>(widget()); }
     int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+
+    // QLineEdit tells only which cursor position is nearest to a point; for left-to-right text
+    // that moves past a character at its middle, margins and scrolled text included. The
+    // character begins half its width before that.
+    int leftEdge(const QString &text, int offset, const QFontMetrics &metrics) const
+    {
+        const int y = edit()->height() / 2;
+        int low = -metrics.horizontalAdvance(text) - edit()->width();
+        int high = -low;
+        while (low < high) {
+            const int x = low + (high - low) / 2;
+            if (edit()->cursorPositionAt(QPoint(x, y)) > offset)
+                high = x;
+            else
+                low = x + 1;
+        }
+        return low - metrics.horizontalAdvance(text.at(offset)) / 2;
+    }
 };
 
 QAccessibleInterface *componentInterface(const QString &className, QObject *object)

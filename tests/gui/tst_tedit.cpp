@@ -385,6 +385,47 @@ private slots:
         QCOMPARE(answer(), result);
     }
 
+    // A screen reader reads the character under the mouse: the one whose rectangle holds the
+    // point, and none beside the text.
+    void accessibleCharacterAtPoint_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("short text") << QStringLiteral("12345") << false;
+        QTest::newRow("scrolled to its end") << QStringLiteral("1234567890").repeated(20) << true;
+    }
+
+    void accessibleCharacterAtPoint()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, scrolled);
+        EditWindow w(Mode::Plain, content);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        if (scrolled) {
+            w.edit->end(false);
+            w.edit->repaint(); // QLineEdit scrolls its text when it paints
+        }
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(w.edit)->textInterface();
+        const QRect field(w.edit->mapToGlobal(QPoint()), w.edit->size());
+        int shown = 0;
+        for (int i = 0; i < content.size(); ++i) {
+            const QRect character = text->characterRect(i);
+            if (!field.contains(character))
+                continue;
+            ++shown;
+            const int y = character.center().y();
+            for (const int x : {character.left(), character.center().x(), character.right()})
+                QVERIFY2(text->offsetAtPoint(QPoint(x, y)) == i,
+                    qPrintable(QStringLiteral("character %1 at x %2").arg(i).arg(x)));
+        }
+        QCOMPARE_GT(shown, 0);
+        const QRect last = text->characterRect(int(content.size()) - 1);
+        if (last.right() + 1 < field.right())
+            QCOMPARE(text->offsetAtPoint(QPoint(last.right() + 1, last.center().y())), -1);
+        QCOMPARE(text->offsetAtPoint(field.bottomRight() + QPoint(1, 1)), -1);
+    }
+
     // The whole text is selected on focus from the keyboard, so the first digit replaces it.
     void autoSelectOnKeyboardFocus_data()
     {
