@@ -20,23 +20,25 @@ TEdit::TEdit(QWidget *parent)
 
 namespace {
 
-// Editing keys and Ctrl shortcuts carry control characters (backspace, Ctrl+A as 0x01) or no
-// text; anything else a key carries is typed: letters, emoji (surrogate pairs), format and
-// private-use characters.
+// Whether QLineEdit inserts a key's text (by QInputControl::isAcceptableInput of Qt 6.4, which is
+// private), so that nothing it would type escapes the digits-only check. It looks at the first
+// character: a format character is typed whatever the modifiers (Windows types ZWNJ with
+// Ctrl+Shift); with exactly Ctrl or Ctrl+Shift nothing else is, those are shortcuts; otherwise a
+// printable or private-use character or a surrogate pair (emoji) is, with Alt, Meta, AltGr
+// (Ctrl+Alt on Windows) or Ctrl on the keypad too. Editing keys carry control characters or none.
 bool isTyping(const QKeyEvent &event)
 {
     const QString text = event.text();
-    const bool typed = std::any_of(
-        text.cbegin(), text.cend(), [](QChar c) { return c.category() != QChar::Other_Control; });
-    if (!typed)
+    if (text.isEmpty())
         return false;
-    // Qt inserts a format character whatever the modifiers (Windows types ZWNJ with
-    // Ctrl+Shift), and Windows reports AltGr as Ctrl+Alt: both are characters, not shortcuts.
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const bool format = std::any_of(
-        text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Format; });
-    const bool altGr = modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier);
-    return format || altGr || !(modifiers & (Qt::ControlModifier | Qt::MetaModifier));
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 } // namespace

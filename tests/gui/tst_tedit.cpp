@@ -135,6 +135,16 @@ private slots:
             << QStringLiteral("€") << (Qt::ControlModifier | Qt::AltModifier);
         QTest::newRow("altgr at sign, shifted")
             << QStringLiteral("@") << (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        // Only Ctrl and Ctrl+Shift alone make a key a shortcut to the line edit; it types the
+        // text of every other combination.
+        QTest::newRow("alt+a") << QStringLiteral("a") << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("meta+a") << QStringLiteral("a") << Qt::KeyboardModifiers(Qt::MetaModifier);
+        QTest::newRow("meta+shift+b")
+            << QStringLiteral("B") << (Qt::MetaModifier | Qt::ShiftModifier);
+        QTest::newRow("ctrl+meta+a")
+            << QStringLiteral("a") << (Qt::ControlModifier | Qt::MetaModifier);
+        QTest::newRow("ctrl+keypad plus")
+            << QStringLiteral("+") << (Qt::ControlModifier | Qt::KeypadModifier);
     }
 
     void digitsOnlyRefusesNonDigits()
