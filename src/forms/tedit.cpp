@@ -62,12 +62,20 @@ void TEdit::keyPressEvent(QKeyEvent *event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (refuses(event->commitString())) {
-        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
-        QLineEdit::inputMethodEvent(&withoutCommit);
+    const bool refusedPreedit = refuses(event->preeditString());
+    const bool refusedCommit = refuses(event->commitString());
+    if (!refusedPreedit && !refusedCommit) {
+        QLineEdit::inputMethodEvent(event);
         return;
     }
-    QLineEdit::inputMethodEvent(event);
+    // The line edit replaces the selection as soon as a composition shows: one that would be
+    // refused does not show, with its cursor and formats, so that the text stays as it was.
+    QInputMethodEvent allowed(refusedPreedit ? QString() : event->preeditString(),
+        refusedPreedit ? QList<QInputMethodEvent::Attribute>() : event->attributes());
+    if (!refusedCommit)
+        allowed.setCommitString(
+            event->commitString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&allowed);
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)

@@ -7,9 +7,10 @@
 namespace forms {
 
 // A single-line edit with the two input modes the board uses and select-on-entry.
-//  - NumbersOnly refuses typed text (from a key or an input method) with anything but 0-9;
-//    editing keys, shortcuts, pasted text and text set by the program pass unfiltered (so no
-//    QValidator, which filters all).
+//  - NumbersOnly refuses typed text (from a key or an input method) with anything but 0-9, and
+//    does not show an input method's composition it would refuse; editing keys, shortcuts,
+//    pasted text and text set by the program pass unfiltered (so no QValidator, which filters
+//    all).
 //  - ReadOnly refuses every change by the user; the field still takes focus and copies, and
 //    shows the window's colour behind its text, as read-only fields do on Windows.
 //  - AutoSelect selects the whole text when the focus arrives from the keyboard, on the first

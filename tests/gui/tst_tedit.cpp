@@ -183,6 +183,53 @@ private slots:
         QCOMPARE(w.edit->text(), expected);
     }
 
+    // A composition the cell would refuse leaves the text alone while it is composed too: the
+    // blank that AutoSelect selected stays, selected, for the next digit.
+    void compositionOnSelectedBlank_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QString>("preedit");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("digits only, a letter") << Mode::NumbersOnly << "a"
+                                               << "a"
+                                               << " "
+                                               << " ";
+        QTest::newRow("digits only, a letter, cancelled") << Mode::NumbersOnly << "a"
+                                                          << ""
+                                                          << " "
+                                                          << " ";
+        QTest::newRow("digits only, a digit") << Mode::NumbersOnly << "5"
+                                              << "5"
+                                              << "5"
+                                              << "";
+        QTest::newRow("plain, a letter") << Mode::Plain << "a"
+                                         << "a"
+                                         << "a"
+                                         << "";
+    }
+
+    void compositionOnSelectedBlank()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(QString, preedit);
+        QFETCH(QString, committed);
+        QFETCH(QString, expected);
+        QFETCH(QString, selected);
+        EditWindow w(mode, QStringLiteral(" "));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral(" "));
+        QInputMethodEvent composing(preedit, {});
+        QApplication::sendEvent(w.edit, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QApplication::sendEvent(w.edit, &commit);
+        QCOMPARE(w.edit->text(), expected);
+        QCOMPARE(w.edit->selectedText(), selected);
+    }
+
     // Neither paste nor the program's own text is filtered by the digits-only mode.
     void digitsOnlyFiltersTypingAlone()
     {
