@@ -81,6 +81,10 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 void TEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // Back from a popup such as the field's context menu: the field kept the window's focus
+    // all along, so the first click after it received the focus has come or is still to come.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     const bool clickedFirst = std::exchange(m_clickedBeforeFocus, false);
     if (!m_autoSelect)
         return;
@@ -105,7 +109,8 @@ void TEdit::focusInEvent(QFocusEvent *event)
 
 void TEdit::focusOutEvent(QFocusEvent *event)
 {
-    m_selectOnClick = false;
+    if (event->reason() != Qt::PopupFocusReason)
+        m_selectOnClick = false;
     QLineEdit::focusOutEvent(event);
 }
 

@@ -15,6 +15,7 @@ namespace forms {
 //    shows the window's colour behind its text, as read-only fields do on Windows.
 //  - AutoSelect selects the whole text when the focus arrives from the keyboard, on the first
 //    left click after the focus arrived (the click that activated the window too), and on Enter.
+//    A popup such as the context menu takes the focus for a while; it does not arrive again.
 class TEdit : public QLineEdit
 {
     Q_OBJECT

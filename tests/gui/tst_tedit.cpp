@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QVBoxLayout>
 
@@ -523,6 +524,40 @@ private slots:
         QTest::mouseClick(w.before, Qt::LeftButton);
         QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
         QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+    }
+
+    // The field's own context menu takes the focus only while it shows: dismissed, it gives the
+    // focus back without arming the first-click selection again.
+    void autoSelectAfterContextMenu_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("selects");
+        QTest::newRow("after the click that placed the cursor") << 2 << false;
+        QTest::newRow("before the first click") << 0 << true;
+    }
+
+    void autoSelectAfterContextMenu()
+    {
+        QFETCH(int, clicks);
+        QFETCH(bool, selects);
+        EditWindow w(Mode::Plain, QStringLiteral("12345"));
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        const QPoint middle = w.edit->rect().center();
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
+        // With no event loop in between: the offscreen platform also activates the menu's own
+        // window and leaves no window active once it closes, where a window system leaves the
+        // board active throughout.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, middle, w.edit->mapToGlobal(middle));
+        QApplication::sendEvent(w.edit, &menuEvent);
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+        QTest::mouseClick(w.edit, Qt::LeftButton, {}, middle);
+        QCOMPARE(w.edit->hasSelectedText(), selects);
     }
 
     // The click that activates the window reaches the field before its focus does (the window
