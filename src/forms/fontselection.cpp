@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <locale.h>
 #endif
 
 namespace forms {
@@ -34,6 +35,34 @@ constexpr char regularFacesConfig[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// Fontconfig reads each number of its configuration with strtod() and the decimal point of
+// localeconv(), which follow the process's locale, while Qt sets that locale on the main thread
+// (setlocale(LC_ALL, "") as the application starts) and nothing orders the two. The thread that
+// parses uses a C locale of its own meanwhile, which setlocale() does not touch.
+class ThreadCLocale
+{
+public:
+    ThreadCLocale()
+        : m_locale(newlocale(LC_ALL_MASK, "C", locale_t {}))
+    {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~ThreadCLocale()
+    {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    ThreadCLocale(const ThreadCLocale &) = delete;
+    ThreadCLocale &operator=(const ThreadCLocale &) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = LC_GLOBAL_LOCALE;
+};
+
 } // namespace
 #endif
 
@@ -43,6 +72,7 @@ void selectRegularFaces()
     // A configuration the user chose is left as it is.
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT"))
         return;
+    const ThreadCLocale numbers;
     FcConfig *config = FcConfigCreate();
     if (!config)
         return;
