@@ -36,14 +36,14 @@ std::string openErrorMessageOf(int error)
     switch (error) {
     case ENOENT:
     case ENOTDIR: // a path through something that is not a folder: no such file there
-        return "File not found";
+        return fileNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-        return "Access denied";
+        return accessDenied;
     case EMFILE:
     case ENFILE:
-        return "Too many open files";
+        return tooManyOpenFiles;
     default:
         return systemMessage(error);
     }
@@ -105,7 +105,7 @@ void InputFile::requireRegularFile()
     if (::fstat(m_fd, &status) != 0)
         fail(systemMessage(errno));
     if (!S_ISREG(status.st_mode))
-        fail("Access denied");
+        fail(accessDenied);
 }
 
 // Linux read lease (fcntl F_SETLEASE, F_RDLCK), held while the file is read. Returns
@@ -144,7 +144,7 @@ bool InputFile::takeReadLease()
     const int error = errno;
     switch (error) {
     case EAGAIN: // a program (this one included) holds the file open for writing
-        fail("Access denied");
+        fail(accessDenied);
     case EACCES: // not our file and no CAP_LEASE
     case EPERM:
     case EINVAL: // not a regular file, leases disabled, or none on this file system

@@ -30,12 +30,12 @@ std::string openErrorMessageOf(DWORD error)
     switch (error) {
     case ERROR_FILE_NOT_FOUND: // 2
     case ERROR_PATH_NOT_FOUND: // 3
-        return "File not found";
+        return fileNotFound;
     case ERROR_ACCESS_DENIED: // 5, also a folder (no FILE_FLAG_BACKUP_SEMANTICS)
     case ERROR_SHARING_VIOLATION: // 32: another program holds the file open for writing
-        return "Access denied";
+        return accessDenied;
     case ERROR_TOO_MANY_OPEN_FILES: // 4
-        return "Too many open files";
+        return tooManyOpenFiles;
     default:
         return systemMessage(error);
     }
@@ -80,7 +80,7 @@ InputFile::InputFile(const std::filesystem::path &path)
     // A pipe or a device (CON, COM1, \\.\pipe\...) could block the window forever.
     if (GetFileType(m_handle) != FILE_TYPE_DISK) {
         close();
-        throw FileError("Access denied");
+        throw FileError(accessDenied);
     }
 }
 

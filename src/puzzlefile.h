@@ -28,6 +28,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The messages of the three open failures that have words of the reader's own, whatever the
+// system calls the error (the error report adds the full stop).
+inline constexpr char fileNotFound[] = "File not found";
+inline constexpr char accessDenied[] = "Access denied";
+inline constexpr char tooManyOpenFiles[] = "Too many open files";
+
 // How many bytes readPuzzleFile asks the OS for at a time (a buffer on the stack).
 inline constexpr std::size_t readChunkSize = 64 * 1024;
 
@@ -36,9 +42,9 @@ inline constexpr std::size_t readChunkSize = 64 * 1024;
 // seen, and keeps no more than nine bytes per row, so memory does not grow with the line
 // length. A row may come back shorter than nine bytes (see requireFullRows).
 //
-// Throws FileError with exactly "File not found", "Access denied" (refused access, a folder
-// or anything else that is not a regular file, a file that another program holds open for
-// writing) or "Too many open files"; any other failure to open or read gives the system's
+// Throws FileError with exactly fileNotFound, accessDenied (refused access, a folder or
+// anything else that is not a regular file, a file that another program holds open for
+// writing) or tooManyOpenFiles; any other failure to open or read gives the system's
 // English message for it (for example "Input/output error").
 Rows readPuzzleFile(const std::filesystem::path &path);
 
