@@ -16,14 +16,14 @@ packages=(
 # NSIS and zip to package it, and what building Qt for Windows from Debian's source takes
 # (dpkg-dev and xz-utils unpack it; the host Qt's own tools come with qt6-base-dev).
 windows=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   nsis zip unzip dpkg-dev xz-utils perl fonts-wine
 )
 for option in "$@"; do
   case $option in
     --test)
       packages+=(
-        libgtest-dev googletest libbenchmark-dev clang clang-format libclang-rt-14-dev python3
+        libbenchmark-dev clang clang-format libclang-rt-14-dev python3
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze dbus-x11 libxcb-damage0-dev
         desktop-file-utils appstream lintian dpkg-dev file icoutils "${windows[@]}"

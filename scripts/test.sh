@@ -40,25 +40,6 @@ build_and_test() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 }
 
-# A machine set up only to build: no GoogleTest. The program and the window's tests build, the
-# reader's tests are left out with a message; asked to require them, the configure fails.
-without_googletest() {
-  local dir=build-no-gtest
-  local hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DSUDOKU_BOARD_GTEST_SOURCE_DIR=/nonexistent)
-  mkdir -p "$dir"
-  cmake -S . -B "$dir" -G Ninja -DSUDOKU_BOARD_WERROR=ON "${hide[@]}" >"$dir/configure.log" 2>&1 \
-    || { cat "$dir/configure.log"; return 1; }
-  grep -q "the reader's tests are left out" "$dir/configure.log" \
-    || { echo "no message that the reader's tests are left out"; return 1; }
-  cmake --build "$dir" -j "$jobs" || return 1
-  [[ -x $dir/src/sudoku-board ]] || { echo "no program built"; return 1; }
-  if cmake -S . -B "$dir/required" -G Ninja -DSUDOKU_BOARD_REQUIRE_TESTS=ON "${hide[@]}" \
-    >"$dir/required.log" 2>&1; then
-    echo "the configure left the reader's tests out although they were required"
-    return 1
-  fi
-}
-
 sanitized() (
   export ASAN_OPTIONS=detect_leaks=1
   export LSAN_OPTIONS=suppressions="$top/tests/lsan.supp":print_suppressions=0
@@ -91,7 +72,6 @@ windows_tests() {
 step "format" bash scripts/check-format.sh
 step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_BOARD_BENCH=ON
 step "tests under sanitizers" sanitized
-step "build without GoogleTest" without_googletest
 step "fuzz" bash fuzz/run.sh
 step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
 step "input at the edges, no window manager" bash tests/x11/input-edges.sh build-ci/src/sudoku-board

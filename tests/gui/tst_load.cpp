@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "puzzlefile.h"
 #include "testmain.h"
 #include "unit1.h"
 
@@ -184,9 +185,10 @@ private slots:
         QTest::addColumn<Puzzle>("puzzle");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << Puzzle::missing << QByteArray() << "File not found";
+        QTest::newRow("missing file")
+            << Puzzle::missing << QByteArray() << QString(puzzle::fileNotFound);
         QTest::newRow("folder named like the puzzle")
-            << Puzzle::folder << QByteArray() << "Access denied";
+            << Puzzle::folder << QByteArray() << QString(puzzle::accessDenied);
         QTest::newRow("empty file")
             << Puzzle::file << QByteArray("") << "Row 1 has 0 squares instead of 9";
         QTest::newRow("short row")

@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "readertest.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -49,12 +47,12 @@ std::string printable(const Rows &rows)
     return out;
 }
 
-void writeFile(const fs::path &path, const std::string &bytes)
+bool writeFile(const fs::path &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
-    ASSERT_TRUE(out) << "cannot write " << path;
+    return bool(out);
 }
 
 std::string noError(const Rows &rows)

@@ -7,6 +7,8 @@
 
 #include "puzzlefile.h"
 
+#include <QTest>
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -21,7 +23,9 @@ puzzle::Rows makeRows(std::initializer_list<std::string> rows);
 std::string printable(const std::string &bytes);
 std::string printable(const puzzle::Rows &rows);
 
-void writeFile(const fs::path &path, const std::string &bytes);
+// False when the file cannot be written: QVERIFY(writeFile(...)) in a test function, and a
+// throw in a child process, which must not report to QtTest.
+[[nodiscard]] bool writeFile(const fs::path &path, const std::string &bytes);
 
 // The message readPuzzleFile throws, or "<no error: rows>" (see noError), or a description of
 // what it did instead.
@@ -37,7 +41,7 @@ public:
     TempDir &operator=(const TempDir &) = delete;
     ~TempDir();
     const fs::path &path() const { return m_path; }
-    fs::path operator/(const char *name) const { return m_path / name; }
+    fs::path operator/(const fs::path &name) const { return m_path / name; }
 
 private:
     fs::path m_path;
@@ -59,3 +63,9 @@ inline const puzzle::Rows puzzleRows = {R1, R2, R3, R4, R5, R6, R7, R8, R9};
 std::string joined(const std::string &brk, bool finalBreak = true);
 
 } // namespace readertest
+
+// QCOMPARE of two std::string shows them, with their bytes made printable.
+template <> inline char *QTest::toString(const std::string &bytes)
+{
+    return qstrdup(('"' + readertest::printable(bytes) + '"').c_str());
+}

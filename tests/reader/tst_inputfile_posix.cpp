@@ -7,7 +7,8 @@
 #include "puzzlefile.h"
 #include "readertest.h"
 
-#include <gtest/gtest.h>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <grp.h>
 #include <memory>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
@@ -37,8 +37,9 @@ namespace {
 using namespace readertest;
 using puzzle::FileError;
 
-// Runs body in a forked child (this test process is single-threaded) with an alarm as
-// a watchdog, and returns what body returned, or how the child ended if it did not.
+// Runs body in a forked child with an alarm as a watchdog, and returns what body returned, or
+// how the child ended if it did not. The child has only this thread (not QtTest's watchdog),
+// and reports nothing to QtTest: body returns its findings, which the parent checks.
 std::string inChild(const std::function<std::string()> &body, unsigned timeoutSeconds = 20)
 {
     int pipeFds[2];
@@ -106,7 +107,8 @@ int openDescriptorCount()
 bool leasesWork(const fs::path &dir)
 {
     const fs::path probe = dir / "lease-probe";
-    writeFile(probe, "x");
+    if (!writeFile(probe, "x"))
+        return false;
     const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -202,64 +204,13 @@ struct Situation
     std::unique_ptr<OtherProcess> holder = nullptr;
 };
 
-struct OpenFailure
-{
-    const char *name;
-    // Runs in a child process of its own, which it may change (its limits, its user).
-    std::function<Situation(const TempDir &)> make;
-    const char *message;
-    bool readOnOverlayfs = false; // on overlayfs the reader reads the file instead
-};
-
-void PrintTo(const OpenFailure &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class PosixOpenFailures : public testing::TestWithParam<OpenFailure>
-{
-};
-
-TEST_P(PosixOpenFailures, MessageAndNoDescriptorLeft)
-{
-    const OpenFailure &row = GetParam();
-    TempDir dir;
-    const bool overlay = onOverlayfs(dir.path());
-    // In a child with a watchdog: a reader that waited for a FIFO's writer would hang here.
-    const std::string result = inChild([&] {
-        try {
-            Situation s = row.make(dir);
-            const int before = openDescriptorCount();
-            std::string out = errorOf(s.path) + "\n";
-            out += std::to_string(openDescriptorCount() - before) + "\n";
-            if (s.holder) {
-                s.holder->release();
-                out += errorOf(s.path);
-            }
-            return out;
-        } catch (const Unavailable &e) {
-            return std::string("<unavailable: ") + e.what() + ">";
-        }
-    });
-    if (result.starts_with("<unavailable: "))
-        GTEST_SKIP() << result;
-    const std::size_t end1 = result.find('\n');
-    const std::size_t end2 = end1 == std::string::npos ? end1 : result.find('\n', end1 + 1);
-    ASSERT_NE(end2, std::string::npos) << result;
-    if (overlay && row.readOnOverlayfs) {
-        EXPECT_EQ(result.substr(0, end1), noError(puzzleRows)) << "on overlayfs";
-    } else {
-        EXPECT_EQ(result.substr(0, end1), row.message);
-    }
-    EXPECT_EQ(result.substr(end1 + 1, end2 - end1 - 1), "0") << "descriptors left open";
-    if (end2 + 1 < result.size()) {
-        EXPECT_EQ(result.substr(end2 + 1), noError(puzzleRows)) << "once the other process let go";
-    }
-}
+// Runs in a child process of its own, which it may change (its limits, its user).
+using Setup = std::function<Situation(const TempDir &)>;
 
 Situation puzzleFile(const TempDir &dir)
 {
-    writeFile(dir / "zadani.txt", joined("\n"));
+    if (!writeFile(dir / "zadani.txt", joined("\n")))
+        throw std::runtime_error("cannot write zadani.txt");
     return {dir / "zadani.txt", nullptr};
 }
 
@@ -315,24 +266,47 @@ bool mapWritable(const fs::path &path, bool keepDescriptor)
     return map != MAP_FAILED;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PosixOpenFailures,
-    testing::Values(
-        OpenFailure {"MissingFile", [](const TempDir &d) { return Situation {d / "zadani.txt"}; },
-            "File not found"},
-        OpenFailure {"MissingFolderOnTheWay",
+} // namespace
+
+class TestInputFilePosix : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageAndNoDescriptorLeft_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<std::string>("message");
+        // On overlayfs the reader reads the file instead (see the mapping rows).
+        QTest::addColumn<bool>("readOnOverlayfs");
+        const auto row = [](const char *name, const Setup &setup, const char *message,
+                             bool readOnOverlayfs = false) {
+            QTest::newRow(name) << setup << std::string(message) << readOnOverlayfs;
+        };
+        using puzzle::accessDenied;
+        using puzzle::fileNotFound;
+
+        row(
+            "missing file", [](const TempDir &d) { return Situation {d / "zadani.txt"}; },
+            fileNotFound);
+        row(
+            "missing folder on the way",
             [](const TempDir &d) { return Situation {d.path() / "none" / "zadani.txt"}; },
-            "File not found"},
-        OpenFailure {"PathThroughAFile", // ENOTDIR: there is no file there
+            fileNotFound);
+        row(
+            "path through a file", // ENOTDIR: there is no file there
             [](const TempDir &d) { return Situation {puzzleFile(d).path / "zadani.txt"}; },
-            "File not found"},
-        OpenFailure {"Folder",
+            fileNotFound);
+        row(
+            "folder",
             [](const TempDir &d) {
                 fs::create_directory(d / "zadani.txt");
                 return Situation {d / "zadani.txt"};
             },
-            "Access denied"},
-        OpenFailure {"Fifo", fifo, "Access denied"},
-        OpenFailure {"FifoWithAWriter",
+            accessDenied);
+        row("fifo", fifo, accessDenied);
+        row(
+            "fifo with a writer",
             [](const TempDir &d) {
                 Situation s = fifo(d);
                 // Our own reader end keeps the writer's open from blocking.
@@ -341,19 +315,21 @@ INSTANTIATE_TEST_SUITE_P(Table, PosixOpenFailures,
                     throw std::runtime_error("cannot open the fifo");
                 return s;
             },
-            "Access denied"},
+            accessDenied);
         // /dev/zero would never end a line, /dev/null would read as an empty file.
-        OpenFailure {
-            "DevNull", [](const TempDir &) { return device("/dev/null"); }, "Access denied"},
-        OpenFailure {
-            "DevZero", [](const TempDir &) { return device("/dev/zero"); }, "Access denied"},
-        OpenFailure {
-            "DevUrandom", [](const TempDir &) { return device("/dev/urandom"); }, "Access denied"},
-        OpenFailure {"Unreadable", // a readable file beside it shows that the mode is the cause
+        row(
+            "/dev/null", [](const TempDir &) { return device("/dev/null"); }, accessDenied);
+        row(
+            "/dev/zero", [](const TempDir &) { return device("/dev/zero"); }, accessDenied);
+        row(
+            "/dev/urandom", [](const TempDir &) { return device("/dev/urandom"); }, accessDenied);
+        row(
+            "unreadable", // a readable file beside it shows that the mode is the cause
             [](const TempDir &d) {
                 fs::permissions(d.path(), fs::perms(0755));
                 Situation s = puzzleFile(d);
-                writeFile(d / "readable.txt", joined("\n"));
+                if (!writeFile(d / "readable.txt", joined("\n")))
+                    throw std::runtime_error("cannot write readable.txt");
                 fs::permissions(d / "readable.txt", fs::perms(0644));
                 fs::permissions(s.path, fs::perms::none);
                 asUnprivilegedUser();
@@ -361,38 +337,43 @@ INSTANTIATE_TEST_SUITE_P(Table, PosixOpenFailures,
                     throw std::runtime_error("the readable file beside it is not read");
                 return s;
             },
-            "Access denied"},
-        OpenFailure {"UnsearchableFolder",
+            accessDenied);
+        row(
+            "unsearchable folder",
             [](const TempDir &d) {
                 Situation s = puzzleFile(d);
                 fs::permissions(d.path(), fs::perms::none);
                 asUnprivilegedUser();
                 return s;
             },
-            "Access denied"},
-        OpenFailure {"HeldOpenForWriting",
+            accessDenied);
+        row(
+            "held open for writing",
             [](const TempDir &d) {
                 return heldBy(d, [](const fs::path &path) {
                     return ::open(path.c_str(), O_WRONLY | O_CLOEXEC) >= 0;
                 });
             },
-            "Access denied"},
+            accessDenied);
         // A writable shared mapping is writing too, even after its descriptor is closed. But
         // on overlayfs such a mapping holds the file of the layer beneath, which the lease
         // on the overlay's file does not see: the reader reads the file.
-        OpenFailure {"MappedWritable",
+        row(
+            "mapped writable",
             [](const TempDir &d) {
                 return heldBy(d, [](const fs::path &path) { return mapWritable(path, false); });
             },
-            "Access denied", true},
+            accessDenied, true);
         // While its descriptor is open, the mapping's file is held for writing: refused on
         // overlayfs too.
-        OpenFailure {"MappedWritableDescriptorOpen",
+        row(
+            "mapped writable, descriptor open",
             [](const TempDir &d) {
                 return heldBy(d, [](const fs::path &path) { return mapWritable(path, true); });
             },
-            "Access denied"},
-        OpenFailure {"TooManyOpenFiles",
+            accessDenied);
+        row(
+            "too many open files",
             [](const TempDir &d) {
                 Situation s = puzzleFile(d);
                 // UBSan's first check of FileError's what() needs a pipe of its own: done here.
@@ -410,133 +391,190 @@ INSTANTIATE_TEST_SUITE_P(Table, PosixOpenFailures,
                         std::string("filling the table failed: ") + std::strerror(errno));
                 return s;
             },
-            "Too many open files"},
+            puzzle::tooManyOpenFiles);
         // /proc/self/mem is a regular file whose read at offset 0 fails with EIO.
-        OpenFailure {"ReadError", [](const TempDir &) { return device("/proc/self/mem"); },
-            "Input/output error"}),
-    [](const testing::TestParamInfo<OpenFailure> &info) { return std::string(info.param.name); });
+        row(
+            "read error", [](const TempDir &) { return device("/proc/self/mem"); },
+            "Input/output error");
+    }
 
-// The open errors that have words of the program's own, whatever the system calls them.
-TEST(ReadErrors, OpenErrorsWithTheirOwnWords)
-{
-    struct Case
+    void messageAndNoDescriptorLeft()
     {
-        unsigned long error;
-        const char *message;
-    };
-    const Case cases[]
-        = {{ENOENT, "File not found"}, {ENOTDIR, "File not found"}, {EACCES, "Access denied"},
-            {EPERM, "Access denied"}, {EISDIR, "Access denied"}, {EMFILE, "Too many open files"},
-            {ENFILE, "Too many open files"}, {EIO, "Input/output error"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(puzzle::detail::openErrorMessage(c.error), c.message) << "error " << c.error;
-}
-
-// ---------------------------------------------------------------------------------------
-// The read lease beyond the table
-
-// A writer that opens the file while we hold the lease breaks it, and the kernel signals
-// the lease holder, by default with SIGIO, which would end the program. The reader must
-// survive that, and every read either succeeds or is refused with "Access denied".
-TEST(ReadErrors, WriterOpeningDuringReadDoesNotKillTheReader)
-{
-    TempDir dir;
-    const fs::path file = dir / "zadani.txt";
-    writeFile(file, std::string(8 << 20, '5') + "\n" + joined("\n").substr(10));
-    if (!leasesWork(dir.path()))
-        GTEST_SKIP() << "the kernel grants no read lease here";
-
-    int counts[2];
-    ASSERT_EQ(::pipe(counts), 0);
-    const pid_t opener = ::fork();
-    ASSERT_GE(opener, 0);
-    if (opener == 0) { // opens the file for writing again and again, never waiting
-        ::close(counts[0]);
-        ::signal(SIGTERM, SIG_DFL);
-        long refused = 0;
-        const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < stop) {
-            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ::close(fd);
-            } else if (errno == EWOULDBLOCK) { // our lease was held, and is now broken
-                ++refused;
-                (void)!::write(counts[1], &refused, sizeof refused);
+        QFETCH(Setup, setup);
+        QFETCH(std::string, message);
+        QFETCH(bool, readOnOverlayfs);
+        TempDir dir;
+        const bool overlay = onOverlayfs(dir.path());
+        // In a child with a watchdog: a reader that waited for a FIFO's writer would hang here.
+        const std::string result = inChild([&] {
+            try {
+                Situation s = setup(dir);
+                const int before = openDescriptorCount();
+                std::string out = errorOf(s.path) + "\n";
+                out += std::to_string(openDescriptorCount() - before) + "\n";
+                if (s.holder) {
+                    s.holder->release();
+                    out += errorOf(s.path);
+                }
+                return out;
+            } catch (const Unavailable &e) {
+                return std::string("<unavailable: ") + e.what() + ">";
             }
+        });
+        if (result.starts_with("<unavailable: "))
+            QSKIP(result.c_str());
+        const std::size_t end1 = result.find('\n');
+        const std::size_t end2 = end1 == std::string::npos ? end1 : result.find('\n', end1 + 1);
+        QVERIFY2(end2 != std::string::npos, result.c_str());
+        if (overlay && readOnOverlayfs)
+            QCOMPARE(result.substr(0, end1), noError(puzzleRows)); // on overlayfs
+        else
+            QCOMPARE(result.substr(0, end1), message);
+        QCOMPARE(result.substr(end1 + 1, end2 - end1 - 1) + " descriptors left open",
+            "0 descriptors left open");
+        if (end2 + 1 < result.size()) // once the other process let go
+            QCOMPARE(result.substr(end2 + 1), noError(puzzleRows));
+    }
+
+    // The open errors that have words of the program's own, whatever the system calls them.
+    void openErrorsWithTheirOwnWords_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<std::string>("message");
+        QTest::newRow("ENOENT") << ENOENT << std::string(puzzle::fileNotFound);
+        QTest::newRow("ENOTDIR") << ENOTDIR << std::string(puzzle::fileNotFound);
+        QTest::newRow("EACCES") << EACCES << std::string(puzzle::accessDenied);
+        QTest::newRow("EPERM") << EPERM << std::string(puzzle::accessDenied);
+        QTest::newRow("EISDIR") << EISDIR << std::string(puzzle::accessDenied);
+        QTest::newRow("EMFILE") << EMFILE << std::string(puzzle::tooManyOpenFiles);
+        QTest::newRow("ENFILE") << ENFILE << std::string(puzzle::tooManyOpenFiles);
+        QTest::newRow("EIO, the system's text") << EIO << std::string("Input/output error");
+    }
+
+    void openErrorsWithTheirOwnWords()
+    {
+        QFETCH(int, error);
+        QFETCH(std::string, message);
+        QCOMPARE(puzzle::detail::openErrorMessage((unsigned long)(error)), message);
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // The read lease beyond the table
+
+    // A writer that opens the file while we hold the lease breaks it, and the kernel signals
+    // the lease holder, by default with SIGIO, which would end the program. The reader must
+    // survive that, and every read either succeeds or is refused with accessDenied.
+    void writerOpeningDuringReadDoesNotKillTheReader()
+    {
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, std::string(8 << 20, '5') + "\n" + joined("\n").substr(10)));
+        if (!leasesWork(dir.path()))
+            QSKIP("the kernel grants no read lease here");
+
+        int counts[2];
+        QCOMPARE(::pipe(counts), 0);
+        pid_t opener = ::fork();
+        if (opener == 0) { // opens the file for writing again and again, never waiting
+            ::close(counts[0]);
+            ::signal(SIGTERM, SIG_DFL);
+            long refused = 0;
+            const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < stop) {
+                const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                } else if (errno == EWOULDBLOCK) { // our lease was held, and is now broken
+                    ++refused;
+                    (void)!::write(counts[1], &refused, sizeof refused);
+                }
+            }
+            ::_exit(0);
         }
-        ::_exit(0);
-    }
-    ::close(counts[1]);
-    const std::string result = inChild(
-        [&] {
-            int ok = 0, denied = 0;
-            for (int i = 0; i < 300; ++i) {
-                const std::string e = errorOf(file);
-                if (e == "Access denied")
-                    ++denied;
-                else if (e.rfind("<no error: [555555555]", 0) == 0)
-                    ++ok;
-                else
-                    return "unexpected: " + e;
+        ::close(counts[1]);
+        const auto stopOpener = [&opener] {
+            if (opener > 0) {
+                ::kill(opener, SIGKILL);
+                ::waitpid(opener, nullptr, 0);
+                opener = -1;
             }
-            return "survived (" + std::to_string(ok) + " read, " + std::to_string(denied)
-                + " refused)";
-        },
-        60);
-    ::kill(opener, SIGKILL);
-    ::waitpid(opener, nullptr, 0);
-    long refused = 0, last = 0;
-    ::fcntl(counts[0], F_SETFL, O_NONBLOCK);
-    while (::read(counts[0], &last, sizeof last) == sizeof last)
-        refused = last;
-    ::close(counts[0]);
-    EXPECT_TRUE(result.starts_with("survived")) << result;
-    std::printf("%s\n", result.c_str());
-    // Not a condition of the reader (timing), but shows that leases were broken at all.
-    RecordProperty("leaseBreaks", std::to_string(refused));
-    if (refused == 0)
-        std::printf("note: no writer's open met a held lease in this run\n");
-}
-
-// The limit of the Linux check, as documented in inputfile_posix.cpp: the kernel grants a lease
-// only to the file's owner (or CAP_LEASE), and without one the reader reads the file as any
-// POSIX reader would, even while another program has it open for writing.
-TEST(ReadErrors, NotTheOwnerReadsWithoutTheWriterCheck)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root, to read a file of root's as another user";
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const fs::path file = dir / "zadani.txt";
-    writeFile(file, joined("\n"));
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC); // held for writing
-    ASSERT_GE(writer, 0);
-    const std::string result = inChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            return std::string("<cannot drop to nobody: ") + std::strerror(errno) + ">";
-        return errorOf(file);
-    });
-    ::close(writer);
-    if (result.rfind("<cannot drop to nobody", 0) == 0)
-        GTEST_SKIP() << result;
-    EXPECT_EQ(result, "<no error: " + printable(puzzleRows) + ">");
-}
-
-// After a read that succeeded (the table below covers those that fail).
-TEST(ReadPuzzleFile, NoDescriptorToTheFileRemains)
-{
-    TempDir dir;
-    const fs::path file = dir / "zadani.txt";
-    writeFile(file, joined("\n"));
-    const int before = openDescriptorCount();
-    EXPECT_EQ(errorOf(file), noError(puzzleRows));
-    EXPECT_EQ(openDescriptorCount(), before);
-    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const fs::path target = fs::read_symlink(entry.path(), error);
-        EXPECT_NE(target, fs::canonical(file)) << "descriptor " << entry.path().filename();
+        };
+        // The opener and the pipe end with the test, whatever it found.
+        const auto cleanup = qScopeGuard([&] {
+            stopOpener();
+            ::close(counts[0]);
+        });
+        QVERIFY2(opener > 0, std::strerror(errno));
+        const std::string result = inChild(
+            [&] {
+                int ok = 0, denied = 0;
+                for (int i = 0; i < 300; ++i) {
+                    const std::string e = errorOf(file);
+                    if (e == puzzle::accessDenied)
+                        ++denied;
+                    else if (e.rfind("<no error: [555555555]", 0) == 0)
+                        ++ok;
+                    else
+                        return "unexpected: " + e;
+                }
+                return "survived (" + std::to_string(ok) + " read, " + std::to_string(denied)
+                    + " refused)";
+            },
+            60);
+        stopOpener();
+        long refused = 0, last = 0;
+        ::fcntl(counts[0], F_SETFL, O_NONBLOCK);
+        while (::read(counts[0], &last, sizeof last) == sizeof last)
+            refused = last;
+        QVERIFY2(result.starts_with("survived"), result.c_str());
+        // Not a condition of the reader (timing), but shows that leases were broken at all.
+        qInfo("%s; %ld of the writer's opens met a held lease", result.c_str(), refused);
+        if (refused == 0)
+            qInfo("note: no writer's open met a held lease in this run");
     }
-}
 
-} // namespace
+    // The limit of the Linux check, as documented in inputfile_posix.cpp: the kernel grants a
+    // lease only to the file's owner (or CAP_LEASE), and without one the reader reads the file
+    // as any POSIX reader would, even while another program has it open for writing.
+    void notTheOwnerReadsWithoutTheWriterCheck()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to read a file of root's as another user");
+        TempDir dir;
+        QCOMPARE(::chmod(dir.path().c_str(), 0755), 0);
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, joined("\n")));
+        QCOMPARE(::chmod(file.c_str(), 0644), 0);
+        const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC); // held for writing
+        QVERIFY2(writer >= 0, std::strerror(errno));
+        const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
+        const std::string result = inChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return std::string("<cannot drop to nobody: ") + std::strerror(errno) + ">";
+            return errorOf(file);
+        });
+        if (result.rfind("<cannot drop to nobody", 0) == 0)
+            QSKIP(result.c_str());
+        QCOMPARE(result, noError(puzzleRows));
+    }
+
+    // After a read that succeeded (the table above covers those that fail).
+    void noDescriptorToTheFileRemains()
+    {
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, joined("\n")));
+        const int before = openDescriptorCount();
+        QCOMPARE(errorOf(file), noError(puzzleRows));
+        QCOMPARE(openDescriptorCount(), before);
+        const fs::path canonical = fs::canonical(file);
+        for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const fs::path target = fs::read_symlink(entry.path(), error);
+            QVERIFY2(target != canonical, entry.path().filename().c_str());
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestInputFilePosix)
+#include "tst_inputfile_posix.moc"

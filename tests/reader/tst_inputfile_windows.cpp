@@ -1,88 +1,146 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 //
-// The Windows open (inputfile_windows.cpp) from within this process; tst_windows_open.cpp
-// adds the cases that need another process.
+// The Windows open (inputfile_windows.cpp): the Win32 error behind each message, a file held
+// open for writing by this process and by another, handles that are not disk files, the end of
+// the handle supply, the system's texts for other errors, and the file released after a read.
+// Under Wine, "another process" is a second Wine process on the same Wine server: this program
+// re-run with --hold-for-writing.
 #include "inputfile.h"
 #include "puzzlefile.h"
 #include "readertest.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <windows.h>
+
+#include <shellapi.h>
+
+#include <chrono>
+#include <cwchar>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace readertest;
 
-// The open errors that have words of the program's own, whatever the system calls them.
-TEST(ReadErrors, OpenErrorsWithTheirOwnWords)
-{
-    struct Case
-    {
-        unsigned long error;
-        const char *message;
-    };
-    const Case cases[] = {{2, "File not found"}, {3, "File not found"}, {5, "Access denied"},
-        {32, "Access denied"}, {4, "Too many open files"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(puzzle::detail::openErrorMessage(c.error), c.message) << "error " << c.error;
-}
+constexpr wchar_t holdFlag[] = L"--hold-for-writing";
 
-TEST(ReadErrors, HeldOpenForWriting)
+// The Win32 error of an open the way the reader opens (0 when it succeeds).
+DWORD openError(const fs::path &path)
 {
-    // Any handle with write access makes our FILE_SHARE_READ open fail with a sharing
-    // violation (error 32), another program's or this one's alike.
-    TempDir dir;
-    const fs::path file = dir / "zadani.txt";
-    writeFile(file, joined("\r\n"));
-    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(errorOf(file), "Access denied");
-    CloseHandle(writer);
-    EXPECT_EQ(printable(puzzle::readPuzzleFile(file)), printable(puzzleRows));
-}
-
-TEST(ReadErrors, WhileReadOthersMayReadButNotWrite)
-{
-    // Checked from a reader that opens the file the same way: a second reader is fine.
-    TempDir dir;
-    const fs::path file = dir / "zadani.txt";
-    writeFile(file, joined("\r\n"));
-    HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(printable(puzzle::readPuzzleFile(file)), printable(puzzleRows));
-    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "our share mode lets no writer in";
-    if (writer != INVALID_HANDLE_VALUE)
-        CloseHandle(writer);
-    CloseHandle(reader);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(h);
+    return 0;
 }
 
-TEST(ReadErrors, DeviceIsRefused)
+// The second process: opens the file for writing with the given share mode, reports
+// "opened" or "error N" on stdout, and keeps the handle until its stdin is closed.
+int holdForWriting(const wchar_t *path, DWORD share)
 {
-    EXPECT_EQ(errorOf("NUL"), "Access denied");
+    HANDLE file = CreateFileW(
+        path, GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string reply = file == INVALID_HANDLE_VALUE
+        ? "error " + std::to_string(GetLastError()) + "\n"
+        : std::string("opened\n");
+    DWORD n = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), reply.data(), DWORD(reply.size()), &n, nullptr);
+    char c = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &n, nullptr) && n != 0) { }
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return 0;
 }
 
-TEST(ReadPuzzleFile, FileIsReleased)
+// This program started again as the second process, on pipes for stdin and stdout.
+class WriterProcess
 {
-    // After the read an exclusive open succeeds: no handle of ours is left on the file.
-    TempDir dir;
-    const fs::path file = dir / "zadani.txt";
-    writeFile(file, joined("\r\n"));
-    (void)puzzle::readPuzzleFile(file);
-    HANDLE exclusive = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE);
-    if (exclusive != INVALID_HANDLE_VALUE)
-        CloseHandle(exclusive);
-}
+public:
+    WriterProcess(const fs::path &file, DWORD share)
+    {
+        SECURITY_ATTRIBUTES inherit {sizeof inherit, nullptr, TRUE};
+        HANDLE childIn = nullptr, childOut = nullptr;
+        if (!CreatePipe(&childIn, &m_toChild, &inherit, 0)
+            || !CreatePipe(&m_fromChild, &childOut, &inherit, 0))
+            return;
+        SetHandleInformation(m_toChild, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(m_fromChild, HANDLE_FLAG_INHERIT, 0);
+
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring command = L"\"" + std::wstring(self) + L"\" " + holdFlag + L" "
+            + std::to_wstring(share) + L" \"" + file.wstring() + L"\"";
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childIn;
+        startup.hStdOutput = childOut;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION info {};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                &startup, &info)) {
+            m_process = info.hProcess;
+            CloseHandle(info.hThread);
+        }
+        // Only the child keeps its ends, so its exit ends our reads.
+        CloseHandle(childIn);
+        CloseHandle(childOut);
+    }
+    WriterProcess(const WriterProcess &) = delete;
+    WriterProcess &operator=(const WriterProcess &) = delete;
+    ~WriterProcess() { release(); }
+
+    // The child's report on its open: "opened", "error N", or why there is none.
+    std::string reply()
+    {
+        if (m_process == nullptr)
+            return "<process not started: error " + std::to_string(GetLastError()) + ">";
+        std::string line;
+        char c = 0;
+        DWORD n = 0;
+        while (ReadFile(m_fromChild, &c, 1, &n, nullptr) && n == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    // Closes the child's stdin and waits for it to end (and so to close the file); false when
+    // it had to be ended by force.
+    bool release()
+    {
+        bool ended = true;
+        if (m_toChild != nullptr) {
+            CloseHandle(m_toChild);
+            m_toChild = nullptr;
+        }
+        if (m_process != nullptr) {
+            if (WaitForSingleObject(m_process, 20000) != WAIT_OBJECT_0) {
+                ended = false;
+                TerminateProcess(m_process, 1);
+                WaitForSingleObject(m_process, 20000);
+            }
+            CloseHandle(m_process);
+            m_process = nullptr;
+        }
+        if (m_fromChild != nullptr) {
+            CloseHandle(m_fromChild);
+            m_fromChild = nullptr;
+        }
+        return ended;
+    }
+
+private:
+    HANDLE m_toChild = nullptr;
+    HANDLE m_fromChild = nullptr;
+    HANDLE m_process = nullptr;
+};
 
 // The system's texts for other errors: Windows has them in UTF-16, the report takes UTF-8.
 // Texts in languages other than English are not ASCII, so a conversion through the local
@@ -115,44 +173,352 @@ std::wstring fromUtf8(const std::string &bytes)
     return wide;
 }
 
-// The message is the system's text in UTF-8, cut only of its trailing full stop and line break.
-testing::AssertionResult isTextOf(const std::string &message, const std::wstring &text)
+// Whether the message is the system's text in UTF-8, cut only of its trailing full stop and
+// line break.
+bool isTextOf(const std::string &message, const std::wstring &text)
 {
     const std::wstring got = fromUtf8(message);
-    if (!got.empty() && text.compare(0, got.size(), got) == 0
-        && text.find_first_not_of(L". \r\n", got.size()) == std::wstring::npos)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "message \"" << message << "\" is not the system's text";
+    return !got.empty() && text.compare(0, got.size(), got) == 0
+        && text.find_first_not_of(L". \r\n", got.size()) == std::wstring::npos;
 }
 
-TEST(ReadErrors, SystemTextsInOtherLanguagesArriveIntact)
-{
-    int notAscii = 0;
-    for (const LANGID language : {MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT),
-             MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT),
-             MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)}) {
-        for (const DWORD error : {DWORD(ERROR_INVALID_HANDLE), DWORD(ERROR_NOT_ENOUGH_MEMORY),
-                 DWORD(ERROR_WRITE_PROTECT), DWORD(ERROR_CRC), DWORD(ERROR_HANDLE_DISK_FULL)}) {
-            const std::wstring text = systemText(error, language);
-            if (text.empty())
-                continue; // this system has no text in that language
-            for (const wchar_t c : text)
-                notAscii += c > 0x7F;
-            EXPECT_TRUE(isTextOf(puzzle::detail::windowsMessage(error, language), text))
-                << "language " << language << ", error " << error;
-        }
-    }
-    ASSERT_GT(notAscii, 0) << "no system text in these languages is other than ASCII here";
-}
-
-TEST(ReadErrors, OtherErrorsGiveTheSystemsEnglishText)
-{
-    const std::wstring text
-        = systemText(ERROR_INVALID_HANDLE, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-    ASSERT_FALSE(text.empty());
-    EXPECT_TRUE(isTextOf(puzzle::detail::openErrorMessage(ERROR_INVALID_HANDLE), text));
-    // An application's own code (bit 29), for which the system has no text.
-    EXPECT_EQ(puzzle::detail::openErrorMessage(0x20001234), "System error 536875572");
-}
+using Setup = std::function<fs::path(const TempDir &)>;
 
 } // namespace
+
+class TestInputFileWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The open errors that have words of the program's own, whatever the system calls them.
+    void openErrorsWithTheirOwnWords_data()
+    {
+        QTest::addColumn<DWORD>("error");
+        QTest::addColumn<std::string>("message");
+        QTest::newRow("ERROR_FILE_NOT_FOUND")
+            << DWORD(ERROR_FILE_NOT_FOUND) << std::string(puzzle::fileNotFound);
+        QTest::newRow("ERROR_PATH_NOT_FOUND")
+            << DWORD(ERROR_PATH_NOT_FOUND) << std::string(puzzle::fileNotFound);
+        QTest::newRow("ERROR_ACCESS_DENIED")
+            << DWORD(ERROR_ACCESS_DENIED) << std::string(puzzle::accessDenied);
+        QTest::newRow("ERROR_SHARING_VIOLATION")
+            << DWORD(ERROR_SHARING_VIOLATION) << std::string(puzzle::accessDenied);
+        QTest::newRow("ERROR_TOO_MANY_OPEN_FILES")
+            << DWORD(ERROR_TOO_MANY_OPEN_FILES) << std::string(puzzle::tooManyOpenFiles);
+    }
+
+    void openErrorsWithTheirOwnWords()
+    {
+        QFETCH(DWORD, error);
+        QFETCH(std::string, message);
+        QCOMPARE(puzzle::detail::openErrorMessage(error), message);
+    }
+
+    // The Win32 error behind each message: the open fails with exactly that error, so the
+    // case proves the reader's mapping of it, not of some other error that maps alike.
+    // (Wine's own texts for errors 2, 4 and 5 are these very words, so under Wine the message
+    // alone cannot tell the mapping from the system-text fallback; on Windows the texts
+    // differ.)
+    void errorAndMessage_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<DWORD>("error");
+        QTest::addColumn<std::string>("message");
+        QTest::newRow("missing file")
+            << Setup([](const TempDir &d) { return d / "zadani.txt"; })
+            << DWORD(ERROR_FILE_NOT_FOUND) << std::string(puzzle::fileNotFound);
+        QTest::newRow("missing folder")
+            << Setup([](const TempDir &d) { return d / "none" / "zadani.txt"; })
+            << DWORD(ERROR_PATH_NOT_FOUND) << std::string(puzzle::fileNotFound);
+        QTest::newRow("path through a file") << Setup([](const TempDir &d) {
+            if (!writeFile(d / "plain", joined("\r\n")))
+                return fs::path("<cannot write the file>");
+            return d / "plain" / "zadani.txt";
+        }) << DWORD(ERROR_PATH_NOT_FOUND) << std::string(puzzle::fileNotFound);
+        QTest::newRow("folder") << Setup([](const TempDir &d) {
+            fs::create_directory(d / "zadani.txt");
+            return d / "zadani.txt";
+        }) << DWORD(ERROR_ACCESS_DENIED)
+                                << std::string(puzzle::accessDenied);
+    }
+
+    void errorAndMessage()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(DWORD, error);
+        QFETCH(std::string, message);
+        TempDir dir;
+        const fs::path path = setup(dir);
+        QCOMPARE(openError(path), error);
+        QCOMPARE(errorOf(path), message);
+    }
+
+    void heldOpenForWriting()
+    {
+        // Any handle with write access makes our FILE_SHARE_READ open fail with a sharing
+        // violation (error 32), another program's or this one's alike.
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, joined("\r\n")));
+        HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(writer != INVALID_HANDLE_VALUE);
+        auto closeWriter = qScopeGuard([writer] { CloseHandle(writer); });
+        QCOMPARE(errorOf(file), puzzle::accessDenied);
+        closeWriter.dismiss();
+        CloseHandle(writer);
+        QCOMPARE(errorOf(file), noError(puzzleRows));
+    }
+
+    // The writer's share mode does not matter: it holds write access, which our open does not
+    // share.
+    void heldOpenForWritingByAnotherProcess_data()
+    {
+        QTest::addColumn<DWORD>("share");
+        QTest::newRow("writer shares read, write and delete")
+            << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        QTest::newRow("writer shares read") << DWORD(FILE_SHARE_READ);
+    }
+
+    void heldOpenForWritingByAnotherProcess()
+    {
+        QFETCH(DWORD, share);
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, joined("\r\n")));
+        WriterProcess writer(file, share);
+        QCOMPARE(writer.reply(), "opened");
+        QCOMPARE(openError(file), DWORD(ERROR_SHARING_VIOLATION));
+        QCOMPARE(errorOf(file), puzzle::accessDenied);
+        QVERIFY2(writer.release(), "the second process did not end");
+        QCOMPARE(errorOf(file), noError(puzzleRows)); // after the writer ended
+    }
+
+    void whileReadOthersMayReadButNotWrite()
+    {
+        // Checked from a reader that opens the file the same way: a second reader is fine.
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, joined("\r\n")));
+        HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(reader != INVALID_HANDLE_VALUE);
+        const auto closeReader = qScopeGuard([reader] { CloseHandle(reader); });
+        QCOMPARE(errorOf(file), noError(puzzleRows));
+        HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (writer != INVALID_HANDLE_VALUE)
+            CloseHandle(writer);
+        QVERIFY2(writer == INVALID_HANDLE_VALUE, "our share mode lets no writer in");
+    }
+
+    void fileIsReleased()
+    {
+        // After the read an exclusive open succeeds: no handle of ours is left on the file.
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, joined("\r\n")));
+        QCOMPARE(errorOf(file), noError(puzzleRows));
+        HANDLE exclusive = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (exclusive != INVALID_HANDLE_VALUE)
+            CloseHandle(exclusive);
+        QVERIFY(exclusive != INVALID_HANDLE_VALUE);
+    }
+
+    void releasedAfterReadForAnotherProcess()
+    {
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        // Also a file that is read only to its ninth line: the early stop must release it too.
+        for (const std::string &text :
+            {joined("\r\n"), joined("\r\n") + std::string(1 << 20, 'x')}) {
+            QVERIFY(writeFile(file, text));
+            QCOMPARE(errorOf(file), noError(puzzleRows));
+            WriterProcess writer(file, 0); // exclusive: fails while any handle of ours is left
+            QCOMPARE(writer.reply(), "opened");
+            QVERIFY2(writer.release(), "the second process did not end");
+        }
+        // And after a refusal.
+        {
+            WriterProcess writer(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            QCOMPARE(writer.reply(), "opened");
+            QCOMPARE(errorOf(file), puzzle::accessDenied);
+            QVERIFY2(writer.release(), "the second process did not end");
+        }
+        WriterProcess writer(file, 0);
+        QCOMPARE(writer.reply(), "opened");
+        QVERIFY2(writer.release(), "the second process did not end");
+    }
+
+    // Handles that are not disk files: refused, and a pipe without blocking on it.
+
+    void deviceIsRefused() { QCOMPARE(errorOf("NUL"), puzzle::accessDenied); }
+
+    void devicesOpenableButRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("NUL") << QStringLiteral("NUL");
+        QTest::newRow("\\\\.\\NUL") << QStringLiteral("\\\\.\\NUL");
+    }
+
+    void devicesOpenableButRefused()
+    {
+        QFETCH(QString, path);
+        const fs::path device = path.toStdWString();
+        HANDLE h = CreateFileW(device.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY2(
+            h != INVALID_HANDLE_VALUE, ("open: error " + std::to_string(GetLastError())).c_str());
+        const DWORD type = GetFileType(h);
+        CloseHandle(h);
+        QVERIFY(type != DWORD(FILE_TYPE_DISK));
+        QCOMPARE(errorOf(device), puzzle::accessDenied);
+    }
+
+    void namedPipeIsRefusedWithoutBlocking()
+    {
+        const std::wstring name
+            = L"\\\\.\\pipe\\sudoku-board-" + std::to_wstring(GetCurrentProcessId());
+        // Outbound from the server, so the reader's GENERIC_READ client open is allowed. Two
+        // instances: a connected client keeps its instance busy until the server reconnects.
+        const auto makeInstance = [&] {
+            return CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                2, 4096, 4096, 0, nullptr);
+        };
+        // Every handle of the test is closed when it ends, however it ends.
+        std::vector<HANDLE> handles;
+        handles.reserve(3); // server below stays a reference into it
+        const auto closeHandles = qScopeGuard([&handles] {
+            for (HANDLE h : handles)
+                if (h != INVALID_HANDLE_VALUE)
+                    CloseHandle(h);
+        });
+        HANDLE probeServer = handles.emplace_back(makeInstance());
+        QVERIFY2(probeServer != INVALID_HANDLE_VALUE,
+            ("CreateNamedPipeW: error " + std::to_string(GetLastError())).c_str());
+        HANDLE probe = handles.emplace_back(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD probeError = GetLastError();
+        HANDLE &server = handles.emplace_back(makeInstance());
+        const DWORD serverError = GetLastError();
+        QVERIFY2(probe != INVALID_HANDLE_VALUE,
+            ("pipe client open: error " + std::to_string(probeError)).c_str());
+        QCOMPARE(GetFileType(probe), DWORD(FILE_TYPE_PIPE));
+        QVERIFY2(server != INVALID_HANDLE_VALUE,
+            ("CreateNamedPipeW: error " + std::to_string(serverError)).c_str());
+
+        // Nobody writes to the pipe: a reader that did not refuse it would wait forever.
+        auto result = std::async(std::launch::async, [&] { return errorOf(fs::path(name)); });
+        const bool blocked
+            = result.wait_for(std::chrono::seconds(20)) == std::future_status::timeout;
+        if (blocked) {
+            CloseHandle(server); // breaks the pipe, which ends the blocked read
+            server = INVALID_HANDLE_VALUE;
+        }
+        const std::string message = result.get();
+        QVERIFY2(!blocked, "the reader blocked on the pipe");
+        QCOMPARE(message, puzzle::accessDenied);
+    }
+
+    // The end of the handle supply. Windows' own per-process limit is in the millions; under
+    // Wine every open file is a descriptor in the Wine server, so its descriptor limit ends
+    // the supply first (scripts/wine-run.sh starts the server with a low one).
+    void tooManyOpenFiles()
+    {
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        const fs::path filler = dir / "filler.txt";
+        QVERIFY(writeFile(file, joined("\r\n")));
+        QVERIFY(writeFile(filler, "x"));
+
+        constexpr std::size_t maxHandles = 200000;
+        std::vector<HANDLE> held;
+        // The handle supply is the process's: given back however the test ends.
+        const auto closeHeld = qScopeGuard([&held] {
+            for (HANDLE h : held)
+                CloseHandle(h);
+        });
+        DWORD error = 0;
+        while (held.size() < maxHandles) {
+            HANDLE h = CreateFileW(filler.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                error = GetLastError();
+                break;
+            }
+            held.push_back(h);
+        }
+        const std::size_t reached = held.size();
+        const std::string message = errorOf(file);
+        // A few freed for the reader's own open: it must succeed again.
+        for (std::size_t i = 0; i < held.size() && i < 16; ++i)
+            CloseHandle(held[held.size() - 1 - i]);
+        held.resize(held.size() > 16 ? held.size() - 16 : 0);
+        const std::string afterwards = errorOf(file);
+        for (HANDLE h : held)
+            CloseHandle(h);
+        held.clear();
+
+        QVERIFY2(error != DWORD(0),
+            (std::to_string(maxHandles)
+                + " handles open and no failure: the descriptor limit is too high to reach "
+                  "(start the Wine server with a lower ulimit -n)")
+                .c_str());
+        QCOMPARE("after " + std::to_string(reached) + " handles: error " + std::to_string(error),
+            "after " + std::to_string(reached) + " handles: error "
+                + std::to_string(ERROR_TOO_MANY_OPEN_FILES));
+        QCOMPARE(message, puzzle::tooManyOpenFiles);
+        QCOMPARE(afterwards, noError(puzzleRows));
+    }
+
+    void systemTextsInOtherLanguagesArriveIntact()
+    {
+        int notAscii = 0;
+        for (const LANGID language :
+            {MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT), MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT),
+                MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT),
+                MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)}) {
+            for (const DWORD error : {DWORD(ERROR_INVALID_HANDLE), DWORD(ERROR_NOT_ENOUGH_MEMORY),
+                     DWORD(ERROR_WRITE_PROTECT), DWORD(ERROR_CRC), DWORD(ERROR_HANDLE_DISK_FULL)}) {
+                const std::wstring text = systemText(error, language);
+                if (text.empty())
+                    continue; // this system has no text in that language
+                for (const wchar_t c : text)
+                    notAscii += c > 0x7F;
+                const std::string message = puzzle::detail::windowsMessage(error, language);
+                QVERIFY2(isTextOf(message, text),
+                    ("language " + std::to_string(language) + ", error " + std::to_string(error)
+                        + ": \"" + message + "\" is not the system's text")
+                        .c_str());
+            }
+        }
+        QVERIFY2(notAscii > 0, "no system text in these languages is other than ASCII here");
+    }
+
+    void otherErrorsGiveTheSystemsEnglishText()
+    {
+        const std::wstring text
+            = systemText(ERROR_INVALID_HANDLE, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        QVERIFY(!text.empty());
+        const std::string message = puzzle::detail::openErrorMessage(ERROR_INVALID_HANDLE);
+        QVERIFY2(isTextOf(message, text), ("\"" + message + "\" is not the system's text").c_str());
+        // An application's own code (bit 29), for which the system has no text.
+        QCOMPARE(puzzle::detail::openErrorMessage(0x20001234), "System error 536875572");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    int wargc = 0;
+    wchar_t **wargv = CommandLineToArgvW(GetCommandLineW(), &wargc);
+    if (wargv != nullptr && wargc == 4 && std::wcscmp(wargv[1], holdFlag) == 0)
+        return holdForWriting(wargv[3], DWORD(std::wcstoul(wargv[2], nullptr, 10)));
+    LocalFree(wargv);
+    TestInputFileWindows test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_inputfile_windows.moc"
