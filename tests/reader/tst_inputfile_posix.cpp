@@ -472,21 +472,31 @@ private slots:
         if (!leasesWork(dir.path()))
             QSKIP("the kernel grants no read lease here");
 
+        // The opener counts the leases it broke (a run of refused opens is one) on a pipe
+        // that never blocks it.
         int counts[2];
         QCOMPARE(::pipe(counts), 0);
+        ::fcntl(counts[0], F_SETFL, O_NONBLOCK);
+        ::fcntl(counts[1], F_SETFL, O_NONBLOCK);
         pid_t opener = ::fork();
-        if (opener == 0) { // opens the file for writing again and again, never waiting
+        if (opener == 0) { // opens the file for writing again and again, never blocking
             ::close(counts[0]);
             ::signal(SIGTERM, SIG_DFL);
-            long refused = 0;
+            long breaks = 0;
+            bool refusing = false;
             const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < stop) {
                 const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
                     ::close(fd);
+                    refusing = false;
+                    // A moment without a writer, in which the reader can take its lease: on
+                    // one or two cores the open file would refuse nearly every read instead.
+                    ::usleep(100);
                 } else if (errno == EWOULDBLOCK) { // our lease was held, and is now broken
-                    ++refused;
-                    (void)!::write(counts[1], &refused, sizeof refused);
+                    if (!refusing)
+                        (void)!::write(counts[1], &++breaks, sizeof breaks);
+                    refusing = true;
                 }
             }
             ::_exit(0);
@@ -522,15 +532,14 @@ private slots:
             },
             60);
         stopOpener();
-        long refused = 0, last = 0;
-        ::fcntl(counts[0], F_SETFL, O_NONBLOCK);
+        long breaks = 0, last = 0;
         while (::read(counts[0], &last, sizeof last) == sizeof last)
-            refused = last;
+            breaks = last;
         QVERIFY2(result.starts_with("survived"), result.c_str());
-        // Not a condition of the reader (timing), but shows that leases were broken at all.
-        qInfo("%s; %ld of the writer's opens met a held lease", result.c_str(), refused);
-        if (refused == 0)
-            qInfo("note: no writer's open met a held lease in this run");
+        qInfo("%s; the writer broke %ld leases", result.c_str(), breaks);
+        // Without a broken lease the run showed nothing about surviving one.
+        if (breaks == 0)
+            QSKIP("no writer's open met a held lease in this run: the reader was never signalled");
     }
 
     // The limit of the Linux check, as documented in inputfile_posix.cpp: the kernel grants a
