@@ -196,16 +196,14 @@ private slots:
     {
         QTest::addColumn<DWORD>("error");
         QTest::addColumn<std::string>("message");
-        QTest::newRow("ERROR_FILE_NOT_FOUND")
-            << DWORD(ERROR_FILE_NOT_FOUND) << std::string(puzzle::fileNotFound);
-        QTest::newRow("ERROR_PATH_NOT_FOUND")
-            << DWORD(ERROR_PATH_NOT_FOUND) << std::string(puzzle::fileNotFound);
-        QTest::newRow("ERROR_ACCESS_DENIED")
-            << DWORD(ERROR_ACCESS_DENIED) << std::string(puzzle::accessDenied);
-        QTest::newRow("ERROR_SHARING_VIOLATION")
-            << DWORD(ERROR_SHARING_VIOLATION) << std::string(puzzle::accessDenied);
-        QTest::newRow("ERROR_TOO_MANY_OPEN_FILES")
-            << DWORD(ERROR_TOO_MANY_OPEN_FILES) << std::string(puzzle::tooManyOpenFiles);
+        const auto row = [](const char *name, DWORD error, const char *message) {
+            QTest::newRow(name) << error << std::string(message);
+        };
+        row("ERROR_FILE_NOT_FOUND", ERROR_FILE_NOT_FOUND, puzzle::fileNotFound);
+        row("ERROR_PATH_NOT_FOUND", ERROR_PATH_NOT_FOUND, puzzle::fileNotFound);
+        row("ERROR_ACCESS_DENIED", ERROR_ACCESS_DENIED, puzzle::accessDenied);
+        row("ERROR_SHARING_VIOLATION", ERROR_SHARING_VIOLATION, puzzle::accessDenied);
+        row("ERROR_TOO_MANY_OPEN_FILES", ERROR_TOO_MANY_OPEN_FILES, puzzle::tooManyOpenFiles);
     }
 
     void openErrorsWithTheirOwnWords()
@@ -225,22 +223,31 @@ private slots:
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<DWORD>("error");
         QTest::addColumn<std::string>("message");
-        QTest::newRow("missing file")
-            << Setup([](const TempDir &d) { return d / "zadani.txt"; })
-            << DWORD(ERROR_FILE_NOT_FOUND) << std::string(puzzle::fileNotFound);
-        QTest::newRow("missing folder")
-            << Setup([](const TempDir &d) { return d / "none" / "zadani.txt"; })
-            << DWORD(ERROR_PATH_NOT_FOUND) << std::string(puzzle::fileNotFound);
-        QTest::newRow("path through a file") << Setup([](const TempDir &d) {
-            if (!writeFile(d / "plain", joined("\r\n")))
-                return fs::path("<cannot write the file>");
-            return d / "plain" / "zadani.txt";
-        }) << DWORD(ERROR_PATH_NOT_FOUND) << std::string(puzzle::fileNotFound);
-        QTest::newRow("folder") << Setup([](const TempDir &d) {
-            fs::create_directory(d / "zadani.txt");
-            return d / "zadani.txt";
-        }) << DWORD(ERROR_ACCESS_DENIED)
-                                << std::string(puzzle::accessDenied);
+        const auto row
+            = [](const char *name, const Setup &setup, DWORD error, const char *message) {
+                  QTest::newRow(name) << setup << error << std::string(message);
+              };
+        row(
+            "missing file", [](const TempDir &d) { return d / "zadani.txt"; }, ERROR_FILE_NOT_FOUND,
+            puzzle::fileNotFound);
+        row(
+            "missing folder", [](const TempDir &d) { return d / "none" / "zadani.txt"; },
+            ERROR_PATH_NOT_FOUND, puzzle::fileNotFound);
+        row(
+            "path through a file",
+            [](const TempDir &d) {
+                // Unwritten, the path ends in a missing file: error 2, not 3.
+                (void)writeFile(d / "plain", joined("\r\n"));
+                return d / "plain" / "zadani.txt";
+            },
+            ERROR_PATH_NOT_FOUND, puzzle::fileNotFound);
+        row(
+            "folder",
+            [](const TempDir &d) {
+                fs::create_directory(d / "zadani.txt");
+                return d / "zadani.txt";
+            },
+            ERROR_ACCESS_DENIED, puzzle::accessDenied);
     }
 
     void errorAndMessage()
