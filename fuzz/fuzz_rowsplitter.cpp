@@ -8,8 +8,8 @@
 // chunk), used in turn over and over; n = 0 feeds the whole rest at once. The rest is the
 // puzzle file's bytes.
 #include "cp1250.h"
+#include "linebreak.h"
 #include "puzzlefile.h"
-#include "scan.h"
 
 #include <algorithm>
 #include <cstdint>

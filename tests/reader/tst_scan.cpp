@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 //
 // The scan for the end of a long line.
+#include "linebreak.h"
 #include "puzzlefile.h"
 #include "readertest.h"
-#include "scan.h"
 
 #include <QTest>
 

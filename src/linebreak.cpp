@@ -4,7 +4,7 @@
 // The scan for the end of a long line. A nine-line puzzle never needs it; a file whose line
 // runs on for megabytes spends nearly all its time here, so it keeps within reach of memchr
 // with SSE2, which every x86-64 processor has (no run-time dispatch). Elsewhere a byte loop.
-#include "scan.h"
+#include "linebreak.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <bit>
