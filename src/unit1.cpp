@@ -14,8 +14,8 @@ constexpr int cellFontPixelHeight = 37;
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : forms::TForm(parent)
+TForm1::TForm1(Creation creation)
+    : forms::TForm(creation)
 {
 }
 

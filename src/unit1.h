@@ -15,7 +15,7 @@ class TForm1 : public forms::TForm, private Ui::TForm1
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(Creation creation);
 
     bool loadLayout() override;
 

@@ -28,7 +28,6 @@
 
 namespace forms {
 
-bool RequireDerivedFormResource = false;
 TApplication *Application = nullptr;
 
 namespace {
@@ -226,12 +225,6 @@ private:
 QString withFullStop(const QString &message)
 {
     return message.endsWith(u'.') ? message : message + u'.';
-}
-
-void loadFormLayout(TForm &form, const char *className)
-{
-    if (!form.loadLayout() && RequireDerivedFormResource)
-        throw EResNotFound(std::string(className) + " has no layout description");
 }
 
 TApplication::TApplication(int &argc, char **argv)

@@ -16,32 +16,8 @@ class QApplication;
 
 namespace forms {
 
-// When set, creating a window whose class has no layout description fails instead of
-// showing an empty window.
-extern bool RequireDerivedFormResource;
-
-// A window class without a layout description was created while that is required.
-class EResNotFound : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The text of an error report: the message, a full stop unless it ends with one.
 QString withFullStop(const QString &message);
-
-// Builds form's components from its layout description; throws EResNotFound naming the
-// class when it has none and RequireDerivedFormResource is set.
-void loadFormLayout(TForm &form, const char *className);
-
-// Creates a window of class T from its layout description, as CreateForm does, but owned by
-// the caller.
-template <class T> std::unique_ptr<T> newForm()
-{
-    auto form = std::make_unique<T>();
-    loadFormLayout(*form, T::staticMetaObject.className());
-    return form;
-}
 
 // The application object: one per process, owns the main window.
 class TApplication

@@ -51,8 +51,15 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 } // namespace
 
-TForm::TForm(QWidget *parent)
-    : QWidget(parent)
+bool RequireDerivedFormResource = false;
+
+void loadFormLayout(TForm &form, const char *className)
+{
+    if (!form.loadLayout() && RequireDerivedFormResource)
+        throw EResNotFound(std::string(className) + " has no layout description");
+}
+
+TForm::TForm(Creation)
 {
     m_sync.setSingleShot(true);
     connect(&m_sync, &QTimer::timeout, this, &TForm::syncFixedBorder);

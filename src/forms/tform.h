@@ -6,12 +6,30 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <stdexcept>
+
 namespace forms {
+
+// When set, creating a window whose class has no layout description fails instead of
+// showing an empty window.
+extern bool RequireDerivedFormResource;
+
+// A window class without a layout description was created while that is required.
+class EResNotFound : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class T> std::unique_ptr<T> newForm();
 
 // A top-level window built from a layout description.
 //
 // Subclasses override loadLayout() to build their components from their layout description;
 // the base has none. The window's screen position and border come from the description too.
+// Only newForm() (and CreateForm, through it) makes a window, so none exists without its
+// components: a subclass's constructor takes the Creation it is given and passes it on.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -23,7 +41,13 @@ public:
     enum BorderStyle { bsSizeable, bsSingle };
     Q_ENUM(BorderStyle)
 
-    explicit TForm(QWidget *parent = nullptr);
+    class Creation
+    {
+        Creation() = default;
+        template <class T> friend std::unique_ptr<T> newForm();
+    };
+
+    explicit TForm(Creation);
 
     // Builds the components; false when the class has no layout description.
     virtual bool loadLayout() { return false; }
@@ -57,5 +81,18 @@ private:
     int m_normalSizeAsked = 0;
     QTimer m_sync;
 };
+
+// Builds form's components from its layout description; throws EResNotFound naming the
+// class when it has none and RequireDerivedFormResource is set.
+void loadFormLayout(TForm &form, const char *className);
+
+// Creates a window of class T from its layout description, as CreateForm does, but owned by
+// the caller.
+template <class T> std::unique_ptr<T> newForm()
+{
+    auto form = std::make_unique<T>(TForm::Creation());
+    loadFormLayout(*form, T::staticMetaObject.className());
+    return form;
+}
 
 } // namespace forms

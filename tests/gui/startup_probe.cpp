@@ -35,6 +35,9 @@ const char *g_answer = "";
 class TBareForm : public forms::TForm
 {
     Q_OBJECT
+
+public:
+    using forms::TForm::TForm;
 };
 TBareForm *BareForm = nullptr;
 

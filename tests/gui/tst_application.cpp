@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -257,8 +258,11 @@ private slots:
 #endif
     }
 
+    // No window without its components: newForm() is the only way to make one.
     void formWithoutLayoutIsRefused()
     {
+        static_assert(!std::is_default_constructible_v<TForm1>);
+        static_assert(!std::is_default_constructible_v<forms::TForm::Creation>);
         forms::RequireDerivedFormResource = true;
         QVERIFY_THROWS_EXCEPTION(forms::EResNotFound, forms::newForm<forms::TForm>());
         try {
