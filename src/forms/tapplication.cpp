@@ -53,24 +53,6 @@ QString programName(char **argv)
                            : QString();
 }
 
-// Qt does not let exceptions pass through its event loop: catch them where it dispatches.
-class GuardedApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            if (Application)
-                Application->HandleException(std::current_exception());
-            return false;
-        }
-    }
-};
-
 // While the window system starts, Qt reports a failure as several warnings and then aborts.
 // Say it in one line and end with the start-up failure code instead. Qt logs from whatever
 // thread it runs on, so the held-back messages are guarded.
@@ -266,7 +248,7 @@ void TApplication::Initialize()
 #ifdef Q_OS_WIN
             const DialogsRefused noMessageBox;
 #endif
-            m_qapp = std::make_unique<GuardedApplication>(m_argc, m_argv);
+            m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
         }
         releaseMessages();
         fonts.wait();

@@ -13,6 +13,8 @@ TButton::TButton(QWidget *parent)
     // does that only for an auto-default button, which also draws itself as the default one
     // while it has the focus.
     setAutoDefault(true);
+    // The one place where an exception from the program's code is caught: here, before it
+    // would unwind through Qt's event dispatch, which Qt does not support.
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
             runEventHandler(OnClick);
