@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/startup.h"
 #include "forms/tapplication.h"
 #include "unit1.h"
 

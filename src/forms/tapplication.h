@@ -7,17 +7,12 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 class QApplication;
 
 namespace forms {
-
-// The text of an error report: the message, a full stop unless it ends with one.
-QString withFullStop(const QString &message);
 
 // The application object: one per process, owns the main window.
 class TApplication
@@ -28,8 +23,8 @@ public:
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
-    // Starts the window system and takes the application icon. Ends the process with exit
-    // code 217 and one line on standard error when the window system cannot start.
+    // Starts the window system and takes the application icon (startup.cpp). Ends the process
+    // with exit code 217 and one line on standard error when the window system cannot start.
     void Initialize();
 
     // Creates a window of class T from its layout description and stores it in reference;
@@ -67,12 +62,5 @@ template <class T> void TApplication::CreateForm(T *&reference)
     reference = form.get();
     adoptForm(std::move(form));
 }
-
-// Runs an event handler; an exception that escapes it goes to the error report.
-void runEventHandler(const std::function<void()> &handler);
-
-// The program's main block: creates the application object, runs body, and turns an
-// exception that escapes it into the error report and exit code 217.
-int runProgram(int argc, char **argv, void (*body)());
 
 } // namespace forms

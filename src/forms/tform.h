@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -59,27 +58,11 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    void holdFixedBorder();
-    void releaseFixedBorder();
-    void sendHints();
-    void syncFixedBorder();
-    bool maximizedByWindowManager() const;
-    void askForNormalGeometry();
-    void askForMaximizedAgain();
-
     QPoint m_position;
     BorderStyle m_borderStyle = bsSizeable;
-    QSize m_normalSize;
-    QPoint m_normalPosition;
-    bool m_held = false;
-    bool m_maximizeAskedAgain = false;
-    int m_normalSizeAsked = 0;
-    QTimer m_sync;
+    bool m_borderHeld = false;
 };
 
 // Builds form's components from its layout description; throws EResNotFound naming the

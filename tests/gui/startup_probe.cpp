@@ -11,6 +11,7 @@
 //           "platform" prints the window system Qt started on and ends.
 // ANSWER:   "ok", "escape" or "abort": how the error report, if one shows, is answered.
 // The report's title, icon and text are printed to standard output.
+#include "forms/startup.h"
 #include "forms/tapplication.h"
 #include "forms/tbutton.h"
 #include "unit1.h"

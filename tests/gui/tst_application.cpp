@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "testmain.h"
 
+#include "forms/errorreport.h"
 #include "forms/tbutton.h"
 #include "unit1.h"
 

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QTimer>
+
+#include <memory>
+
+class QWidget;
+
+namespace forms {
+
+// bsSingle where the window system has no "fixed but maximisable" border (X11, and Qt's other
+// platforms but Windows). A fixed size (minimum = maximum) makes most X11 window managers drop
+// maximise, and they ignore or misread Motif hints. So the window stays formally resizable, but
+// only in steps of a whole desktop: no drag can reach another permitted size, while maximise is
+// still offered. The limits are lifted while maximised. What the steps cannot stop (a keyboard
+// resize moves by one whole step, any program may resize the window) is answered by asking for
+// the normal size again.
+class FixedBorder : public QObject
+{
+public:
+    // What the window system tells of the window and what can be asked of it: through Qt, or
+    // from the X11 window manager itself (fixedborder_x11.cpp).
+    class WindowManager
+    {
+    public:
+        virtual ~WindowManager() = default;
+        virtual bool isMaximized() const = 0;
+        // Sends the size hints the window's widget setters wrote.
+        virtual void sendHints() = 0;
+        virtual void askForGeometry(QPoint position, QSize size, bool moved) = 0;
+        // Asks to maximise a window that is maximised already.
+        virtual void askForMaximizedAgain() = 0;
+    };
+
+    // Holds window's border from its size and place now; a child of window. Made when the
+    // window is first shown.
+    explicit FixedBorder(QWidget *window);
+    ~FixedBorder() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void hold();
+    void release();
+    void decide();
+
+    QWidget *m_window;
+    std::unique_ptr<WindowManager> m_manager;
+    QSize m_normalSize;
+    QPoint m_normalPosition;
+    bool m_held = false;
+    bool m_maximizeAskedAgain = false;
+    int m_normalSizeAsked = 0;
+    QTimer m_sync;
+};
+
+// The X11 window manager of window, or null when the window is not on X11. Built where Qt and
+// the program have X11 (SUDOKU_BOARD_XCB).
+std::unique_ptr<FixedBorder::WindowManager> x11WindowManager(QWidget *window);
+
+} // namespace forms

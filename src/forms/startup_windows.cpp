@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/startupplatform.h"
+
+#include <QByteArray>
+
+#include <cwchar>
+#include <windows.h>
+
+namespace forms {
+
+void choosePlatform()
+{
+    // The program declares itself not DPI-aware; Qt would otherwise make the process aware.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
+}
+
+namespace {
+
+LRESULT CALLBACK refuseDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    wchar_t name[8] = {};
+    if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wParam), name, 8) != 0
+        && std::wcscmp(name, L"#32770") == 0)
+        return 1; // the window is not created
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+// A release build of Qt that finds no usable platform plugin shows a message box of its own
+// before its fatal error (unless the process has a console) and waits for a click. The start-up
+// failure is reported as on every system instead: while the hook lives, no dialog (the window
+// class of a message box) can be created on this thread.
+NoStartupDialogs::NoStartupDialogs()
+    : m_hook(SetWindowsHookExW(WH_CBT, refuseDialogs, nullptr, GetCurrentThreadId()))
+{
+}
+
+NoStartupDialogs::~NoStartupDialogs()
+{
+    if (m_hook)
+        UnhookWindowsHookEx(static_cast<HHOOK>(m_hook));
+}
+
+} // namespace forms

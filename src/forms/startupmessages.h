@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#pragma once
+
+#include <QString>
+
+namespace forms {
+
+// While the window system starts, Qt's messages are held back: a fatal one ends the process
+// with startupFailureExitCode and one line on standard error, led by programName, that names
+// the first warning as the reason. releaseMessages() passes the held-back ones on.
+void holdBackMessages(const QString &programName);
+void releaseMessages();
+
+} // namespace forms
