@@ -8,15 +8,13 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 namespace forms {
 
-namespace {
+Q_LOGGING_CATEGORY(lcFixedBorder, "sudoku.fixedborder", QtWarningMsg)
 
-// How long the window manager's events must have been quiet before the border is decided, and
-// how often an unwanted size is answered while the manager keeps it.
-constexpr int settleMs = 100;
-constexpr int askAgainMs = 250;
-constexpr int normalSizeAsks = 20;
+namespace {
 
 // Qt's own view, where no X11 window manager is reached.
 class QtWindowManager : public FixedBorder::WindowManager
@@ -62,36 +60,47 @@ FixedBorder::FixedBorder(QWidget *window)
     , m_normalPosition(window->pos())
 {
 #ifdef SUDOKU_BOARD_XCB
-    m_manager = x11WindowManager(window);
+    m_manager = x11WindowManager(window, *this);
 #endif
     if (!m_manager)
         m_manager = std::make_unique<QtWindowManager>(window);
-    m_sync.setSingleShot(true);
-    connect(&m_sync, &QTimer::timeout, this, &FixedBorder::decide);
     window->installEventFilter(this);
     hold();
 }
 
 FixedBorder::~FixedBorder() = default;
 
+void FixedBorder::windowManagerEvent(const char *what)
+{
+    decideSoon(what);
+}
+
 bool FixedBorder::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowStateChange:
-        // At once, so that the manager sees the lifted limits as early as it can; everything
-        // else waits until its events are over.
-        if (m_window->isMaximized() && m_held)
-            release();
-        m_sync.start(settleMs);
+        decideSoon("state");
         break;
     case QEvent::Resize:
     case QEvent::Move:
-        m_sync.start(settleMs);
+        m_geometryChanged = true;
+        decideSoon(event->type() == QEvent::Resize ? "resize" : "move");
         break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Once the events that came together are all handled: managers differ in whether the new size
+// or the new state comes first.
+void FixedBorder::decideSoon(const char *why)
+{
+    qCDebug(lcFixedBorder) << why << m_window->pos() << m_window->size();
+    if (m_decisionPosted)
+        return;
+    m_decisionPosted = true;
+    QMetaObject::invokeMethod(this, &FixedBorder::decide, Qt::QueuedConnection);
 }
 
 void FixedBorder::hold()
@@ -119,44 +128,50 @@ void FixedBorder::release()
     m_manager->sendHints();
 }
 
-// Decided from what the window manager shows once its events are over, never from their order:
-// managers differ in whether the new size or the new state comes first, and Qt does not see
-// every state change. So the limits are back exactly when the window is not maximised and has
-// its normal size, whatever happened before.
+// Decided from what the window manager shows, never from the order of its events: the limits
+// are back exactly when the window is not maximised and has its normal size, whatever happened
+// before.
 void FixedBorder::decide()
 {
+    m_decisionPosted = false;
+    const bool geometryChanged = std::exchange(m_geometryChanged, false);
+    const QSize size = m_window->size();
     if (m_manager->isMaximized()) {
-        m_normalSizeAsked = 0;
+        if (!m_maximized)
+            m_maximizedSizeAwaited = !m_maximizingAgain;
+        m_maximized = true;
         if (m_held)
             release();
-        // kwin fits the maximised size to the hints it had when maximising and keeps it when
-        // they change: now that the lifted limits have reached it, it has to maximise again.
-        if (m_window->size() == m_normalSize && !m_maximizeAskedAgain) {
-            m_maximizeAskedAgain = true;
+        if (size != m_normalSize) {
+            m_maximizedSizeAwaited = false;
+            m_maximizingAgain = false;
+        } else if (m_maximizedSizeAwaited && geometryChanged) {
+            // kwin fits the maximised size to the hints it had when maximising (it only moves
+            // the window), and keeps it when they change: now that the lifted limits have
+            // reached it, it has to maximise again. The others send the maximised size first.
+            qCDebug(lcFixedBorder) << "maximised at the normal size: maximise again";
+            m_maximizedSizeAwaited = false;
+            m_maximizingAgain = true;
             m_manager->askForMaximizedAgain();
         }
         return;
     }
-    m_maximizeAskedAgain = false;
-    if (m_window->isMinimized())
+    m_maximized = false;
+    m_maximizedSizeAwaited = false;
+    // Restored on the way to maximised again: the limits stay lifted for it.
+    if (std::exchange(m_maximizingAgain, false) || m_window->isMinimized())
         return;
-    if (m_window->size() == m_normalSize) {
-        m_normalSizeAsked = 0;
+    if (size == m_normalSize) {
         m_normalPosition = m_window->pos();
         if (!m_held)
             hold();
         return;
     }
     // Not maximised, at another size (and a manager that keeps windows on the screen may have
-    // moved it). Managers ignore the request while they run a resize of their own and put their
-    // size back when it ends: ask until it holds, a bounded number of times so as not to fight
-    // a manager that insists.
-    if (m_normalSizeAsked < normalSizeAsks) {
-        ++m_normalSizeAsked;
-        m_manager->askForGeometry(
-            m_normalPosition, m_normalSize, m_window->pos() != m_normalPosition);
-        m_sync.start(askAgainMs);
-    }
+    // moved it). A manager ignores the request while it runs a resize of its own and keeps its
+    // size when that ends; the end is an event of its own, answered again.
+    qCDebug(lcFixedBorder) << "asking for" << m_normalPosition << m_normalSize;
+    m_manager->askForGeometry(m_normalPosition, m_normalSize, m_window->pos() != m_normalPosition);
 }
 
 } // namespace forms

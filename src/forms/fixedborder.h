@@ -2,16 +2,21 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
-#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace forms {
+
+// What the fixed border does and why: debug messages for each decision, a warning when a
+// window manager keeps a size the border did not allow.
+Q_DECLARE_LOGGING_CATEGORY(lcFixedBorder)
 
 // bsSingle where the window system has no "fixed but maximisable" border (X11, and Qt's other
 // platforms but Windows). A fixed size (minimum = maximum) makes most X11 window managers drop
@@ -20,6 +25,10 @@ namespace forms {
 // still offered. The limits are lifted while maximised. What the steps cannot stop (a keyboard
 // resize moves by one whole step, any program may resize the window) is answered by asking for
 // the normal size again.
+//
+// Decided on the window manager's events, each answered once: the window's new size or place
+// (a ConfigureNotify), its new state (_NET_WM_STATE) and the end of the manager's own move or
+// resize (the focus back from its grab).
 class FixedBorder : public QObject
 {
 public:
@@ -42,26 +51,34 @@ public:
     explicit FixedBorder(QWidget *window);
     ~FixedBorder() override;
 
+    // An event of the window manager that Qt's events on the window do not show.
+    void windowManagerEvent(const char *what);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void decideSoon(const char *why);
+    void decide();
     void hold();
     void release();
-    void decide();
 
     QWidget *m_window;
     std::unique_ptr<WindowManager> m_manager;
     QSize m_normalSize;
     QPoint m_normalPosition;
     bool m_held = false;
-    bool m_maximizeAskedAgain = false;
-    int m_normalSizeAsked = 0;
-    QTimer m_sync;
+    bool m_decisionPosted = false;
+    bool m_geometryChanged = false;
+    bool m_maximized = false;
+    // Maximised, and the manager's size for it not yet seen.
+    bool m_maximizedSizeAwaited = false;
+    // The manager was asked to maximise again and has not yet shown the maximised size.
+    bool m_maximizingAgain = false;
 };
 
 // The X11 window manager of window, or null when the window is not on X11. Built where Qt and
 // the program have X11 (SUDOKU_BOARD_XCB).
-std::unique_ptr<FixedBorder::WindowManager> x11WindowManager(QWidget *window);
+std::unique_ptr<FixedBorder::WindowManager> x11WindowManager(QWidget *window, FixedBorder &border);
 
 } // namespace forms

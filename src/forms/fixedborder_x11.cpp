@@ -5,6 +5,8 @@
 // window lags behind or Qt's requests say too much.
 #include "forms/fixedborder.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -27,17 +29,53 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return result;
 }
 
-class X11WindowManager : public FixedBorder::WindowManager
+class X11WindowManager : public FixedBorder::WindowManager, public QAbstractNativeEventFilter
 {
 public:
-    X11WindowManager(QWidget *window, xcb_connection_t *connection)
+    X11WindowManager(QWidget *window, FixedBorder &border, xcb_connection_t *connection)
         : m_window(window)
+        , m_border(border)
         , m_connection(connection)
         , m_wmState(internAtom(connection, "_NET_WM_STATE"))
         , m_maximizedVert(internAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"))
         , m_maximizedHorz(internAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"))
         , m_fullscreen(internAtom(connection, "_NET_WM_STATE_FULLSCREEN"))
     {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~X11WindowManager() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    // Qt's resize and move events show the ConfigureNotify; these two it does not show: the
+    // state as the manager wrote it (Qt 6.4 misses its deletion), and the focus coming back as
+    // the manager's keyboard grab ends, which ends its own move or resize (with keys, or with
+    // the pointer for managers that take the keyboard too), after which it takes requests again.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN: {
+            const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+            if (focus->event == window() && focus->mode == XCB_NOTIFY_MODE_UNGRAB)
+                m_border.windowManagerEvent("grab ended");
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
+            if (property->window == window() && property->atom == m_wmState)
+                m_border.windowManagerEvent("_NET_WM_STATE");
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
     }
 
     // The property itself rather than Qt's copy of it: Qt 6.4 misses its deletion, which is
@@ -116,6 +154,7 @@ private:
     xcb_window_t window() const { return xcb_window_t(m_window->winId()); }
 
     QWidget *m_window;
+    FixedBorder &m_border;
     xcb_connection_t *m_connection;
     const xcb_atom_t m_wmState;
     const xcb_atom_t m_maximizedVert;
@@ -125,14 +164,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<FixedBorder::WindowManager> x11WindowManager(QWidget *window)
+std::unique_ptr<FixedBorder::WindowManager> x11WindowManager(QWidget *window, FixedBorder &border)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return nullptr;
-    return std::make_unique<X11WindowManager>(window, x11->connection());
+    return std::make_unique<X11WindowManager>(window, border, x11->connection());
 }
 
 } // namespace forms
