@@ -7,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     return forms::runProgram(argc, argv, [] {
-        forms::RequireDerivedFormResource = true;
+        forms::requireLayoutDescription = true;
         forms::Application->Initialize();
         forms::Application->CreateForm(Form1);
         forms::Application->Run();

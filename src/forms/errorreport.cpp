@@ -50,7 +50,7 @@ void runEventHandler(const std::function<void()> &handler)
     } catch (...) {
         if (!Application)
             throw;
-        Application->HandleException(std::current_exception());
+        Application->handleException(std::current_exception());
     }
 }
 

@@ -49,12 +49,12 @@ int runProgram(int argc, char **argv, void (*body)())
         body();
     } catch (...) {
         if (!QCoreApplication::instance()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(application.Title()),
+            std::fprintf(stderr, "%s: %s\n", qPrintable(application.title()),
                 qPrintable(exceptionMessage(std::current_exception())));
             return startupFailureExitCode;
         }
-        application.HandleException(std::current_exception());
-        return application.Terminated() ? 0 : startupFailureExitCode;
+        application.handleException(std::current_exception());
+        return application.isTerminated() ? 0 : startupFailureExitCode;
     }
     return 0;
 }

@@ -30,7 +30,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (auto started = startWindowSystem(m_argc, m_argv, Title()))
+    if (auto started = startWindowSystem(m_argc, m_argv, title()))
         m_qapp = std::move(started);
 }
 
@@ -49,13 +49,13 @@ void TApplication::Run()
     QApplication::exec();
 }
 
-void TApplication::Terminate()
+void TApplication::terminate()
 {
     m_terminated = true;
     QCoreApplication::exit(0);
 }
 
-QString TApplication::Title() const
+QString TApplication::title() const
 {
     if (QCoreApplication::instance())
         return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -63,11 +63,11 @@ QString TApplication::Title() const
                                : QString();
 }
 
-void TApplication::HandleException(std::exception_ptr error)
+void TApplication::handleException(std::exception_ptr error)
 {
     QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm : nullptr;
-    if (showErrorReport(Title(), exceptionMessage(error), parent))
-        Terminate();
+    if (showErrorReport(title(), exceptionMessage(error), parent))
+        terminate();
 }
 
 } // namespace forms

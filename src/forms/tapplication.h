@@ -31,17 +31,17 @@ public:
     // the first window created becomes the main window.
     template <class T> void CreateForm(T *&reference);
 
-    // Shows the main window and processes events until it is closed or Terminate() is called.
+    // Shows the main window and processes events until it is closed or terminate() is called.
     void Run();
-    void Terminate();
-    bool Terminated() const { return m_terminated; }
+    void terminate();
+    bool isTerminated() const { return m_terminated; }
 
     // The error report for an exception that escaped an event handler: go on or abort.
-    void HandleException(std::exception_ptr error);
+    void handleException(std::exception_ptr error);
 
     // The executable's file name without folder and extension.
-    QString Title() const;
-    TForm *MainForm() const { return m_mainForm; }
+    QString title() const;
+    TForm *mainForm() const { return m_mainForm; }
 
 private:
     void adoptForm(std::unique_ptr<TForm> form);

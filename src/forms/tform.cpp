@@ -9,12 +9,12 @@
 
 namespace forms {
 
-bool RequireDerivedFormResource = false;
+bool requireLayoutDescription = false;
 
 void loadFormLayout(TForm &form, const char *className)
 {
-    if (!form.loadLayout() && RequireDerivedFormResource)
-        throw EResNotFound(std::string(className) + " has no layout description");
+    if (!form.loadLayout() && requireLayoutDescription)
+        throw LayoutNotFound(std::string(className) + " has no layout description");
 }
 
 TForm::TForm(Creation)

@@ -12,10 +12,10 @@ namespace forms {
 
 // When set, creating a window whose class has no layout description fails instead of
 // showing an empty window.
-extern bool RequireDerivedFormResource;
+extern bool requireLayoutDescription;
 
 // A window class without a layout description was created while that is required.
-class EResNotFound : public std::runtime_error
+class LayoutNotFound : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -65,8 +65,8 @@ private:
     bool m_borderHeld = false;
 };
 
-// Builds form's components from its layout description; throws EResNotFound naming the
-// class when it has none and RequireDerivedFormResource is set.
+// Builds form's components from its layout description; throws LayoutNotFound naming the
+// class when it has none and requireLayoutDescription is set.
 void loadFormLayout(TForm &form, const char *className);
 
 // Creates a window of class T from its layout description, as CreateForm does, but owned by

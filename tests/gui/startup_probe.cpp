@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     g_scenario = argv[1];
     g_answer = argv[2];
     return forms::runProgram(argc, argv, [] {
-        forms::RequireDerivedFormResource = true;
+        forms::requireLayoutDescription = true;
         if (std::strcmp(g_scenario, "threads") == 0)
             return logFromThreadsWhileStarting();
         forms::Application->Initialize();

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(text, "Boom." + reportChoices);
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Abort);
-        QVERIFY(!forms::Application->Terminated());
+        QVERIFY(!forms::Application->isTerminated());
         // The window goes on working.
         QVERIFY2(
             answerReport([&] { button->click(); }, [](QMessageBox *report) { report->close(); }),
@@ -264,15 +264,15 @@ private slots:
     {
         static_assert(!std::is_default_constructible_v<TForm1>);
         static_assert(!std::is_default_constructible_v<forms::TForm::Creation>);
-        forms::RequireDerivedFormResource = true;
-        QVERIFY_THROWS_EXCEPTION(forms::EResNotFound, forms::newForm<forms::TForm>());
+        forms::requireLayoutDescription = true;
+        QVERIFY_THROWS_EXCEPTION(forms::LayoutNotFound, forms::newForm<forms::TForm>());
         try {
             forms::newForm<forms::TForm>();
-        } catch (const forms::EResNotFound &e) {
+        } catch (const forms::LayoutNotFound &e) {
             QCOMPARE(QString::fromUtf8(e.what()),
                 QStringLiteral("forms::TForm has no layout description"));
         }
-        forms::RequireDerivedFormResource = false;
+        forms::requireLayoutDescription = false;
         QVERIFY(forms::newForm<forms::TForm>());
     }
 
