@@ -16,6 +16,9 @@ namespace forms {
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    // A drop would insert text that typing refuses; the board's fields take none, as
+    // Windows' edit controls do not.
+    setAcceptDrops(false);
 }
 
 namespace {

@@ -16,6 +16,7 @@ namespace forms {
 //  - AutoSelect selects the whole text when the focus arrives from the keyboard, on the first
 //    left click after the focus arrived (the click that activated the window too), and on Enter.
 //    A popup such as the context menu takes the focus for a while; it does not arrive again.
+//  - No field takes dropped text, in any mode.
 class TEdit : public QLineEdit
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -242,6 +243,40 @@ private slots:
         w.edit->end(false);
         QTest::keyClick(w.edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.edit->text(), QStringLiteral("abx9"));
+    }
+
+    // Text dragged from elsewhere is never dropped into a field, whatever its mode: a drop
+    // would bypass the digits-only filter that paste is exempt from by design.
+    void takesNoDrops_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("plain field") << Mode::Plain;
+        QTest::newRow("open cell") << Mode::NumbersOnly;
+        QTest::newRow("given cell") << Mode::ReadOnly;
+    }
+
+    void takesNoDrops()
+    {
+        QFETCH(Mode, mode);
+        EditWindow w(mode, QStringLiteral(" "));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QWindow *window = w.window.windowHandle();
+        const QPointF at = w.edit->mapTo(&w.window, w.edit->rect().center());
+        QMimeData dragged;
+        dragged.setText(QStringLiteral("x7"));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        // The events a drag from another program brings to the window, which passes them on
+        // to the widget under the cursor; all of them, so that the window ends the drag.
+        QDragEnterEvent enter(at.toPoint(), actions, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at.toPoint(), actions, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(window, &move);
+        QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(window, &drop);
+        QCOMPARE(w.edit->text(), QStringLiteral(" "));
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!move.isAccepted());
+        QVERIFY(!drop.isAccepted());
     }
 
     // A read-only field still takes the focus, and its text can be selected and copied.
