@@ -7,17 +7,18 @@
 #   1. a staged install (DESTDIR, prefix /usr) and, apart, the component "debian"
 #      together hold exactly the files listed in scripts/package-files.txt, each
 #      once, and the icons are the sizes their folders say;
-#   2. desktop-file-validate (without a warning) and appstreamcli validate
+#   2. the man page renders in the C locale as ASCII alone, without a warning;
+#   3. desktop-file-validate (without a warning) and appstreamcli validate
 #      --no-net pass on the installed desktop entry and metainfo, and the
 #      entry sets no Path=;
-#   3. cpack builds the .deb, whose files are the same list, and lintian
+#   4. cpack builds the .deb, whose files are the same list, and lintian
 #      reports no error on it (warnings and infos are shown);
-#   4. only when CI=true: apt-get installs the .deb, /usr/bin/sudoku-board is
+#   5. only when CI=true: apt-get installs the .deb, /usr/bin/sudoku-board is
 #      there and starts (offscreen), and the package is removed again.
 #
 #   scripts/check-package.sh [BUILD_DIR]
 # Needs cmake, cpack (cmake), dpkg-dev (dpkg-shlibdeps), desktop-file-utils,
-# appstream, lintian, file.
+# appstream, lintian, man-db, file.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 app_id=io.github.sudoku_board.sudoku_board
 expected=$root/scripts/package-files.txt
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian file; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian man file; do
     command -v "$tool" >/dev/null || { echo "check-package: $tool is missing" >&2; exit 1; }
 done
 [ -f "$build/CPackConfig.cmake" ] ||
@@ -77,6 +78,22 @@ for d in "$stage"/usr/share/icons/hicolor/*x*/apps; do
     esac
 done
 echo "icons: each PNG is RGBA and as large as its folder says"
+
+echo "== the man page in the C locale"
+# Where the terminal has only ASCII, each character outside it needs a stand-in, or groff
+# drops it: the button's name would read "naist".
+page=$stage/usr/share/man/man6/sudoku-board.6.gz
+LC_ALL=C MANWIDTH=80 man --warnings -l "$page" > "$work/man.txt" 2> "$work/man.log" ||
+    { cat "$work/man.log"; fail "man -l $page"; }
+if [ -s "$work/man.log" ]; then
+    cat "$work/man.log"
+    fail "the man page warns in the C locale"
+fi
+if LC_ALL=C grep -n '[^[:print:][:space:]]' "$work/man.txt"; then
+    fail "the man page shows other than ASCII in the C locale"
+fi
+grep -q '"nacist"' "$work/man.txt" || fail "the man page does not name the button \"nacist\" in ASCII"
+echo "man page: ASCII in the C locale, the button named \"nacist\""
 
 echo "== desktop-file-validate"
 entry=$stage/usr/share/applications/$app_id.desktop

@@ -26,7 +26,7 @@ for option in "$@"; do
         libbenchmark-dev clang clang-format libclang-rt-14-dev python3
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze dbus-x11 libxcb-damage0-dev
-        desktop-file-utils appstream lintian dpkg-dev file icoutils "${windows[@]}"
+        desktop-file-utils appstream lintian man-db dpkg-dev file icoutils "${windows[@]}"
       ) ;;
     --windows) packages+=("${windows[@]}") ;;
     *) echo "usage: setup.sh [--test] [--windows]" >&2; exit 2 ;;
