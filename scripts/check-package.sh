@@ -126,9 +126,11 @@ if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
 fi
 deb=${debs[0]}
 echo "built $deb"
-dpkg-deb --field "$deb" Package Version Section Depends
+dpkg-deb --field "$deb" Package Version Section Depends Recommends
 dpkg-deb --field "$deb" Depends | grep -qw fonts-liberation || fail "the package does not depend on fonts-liberation"
 dpkg-deb --field "$deb" Depends | grep -q 'libc6' || fail "the package has no computed (shlibdeps) dependencies"
+dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland ||
+    fail "the package does not recommend qt6-wayland (a Wayland session without XWayland needs it)"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's/^\.//' | LC_ALL=C sort > "$work/deb.txt"
 compare_lists "the .deb" "$work/deb.txt"
 
