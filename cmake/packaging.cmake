@@ -36,19 +36,26 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)
 # and an uninstaller that Apps & Features lists. The zip unpacks to the portable folder.
 set(CPACK_PACKAGE_INSTALL_DIRECTORY sudoku-board)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY sudoku-board)
-set(CPACK_PACKAGE_EXECUTABLES sudoku-board sudoku-board)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 # A 64-bit installer for the 64-bit program: it sees the 64-bit Program Files and registry,
 # and runs where 32-bit programs cannot (Wine without its 32-bit half).
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME sudoku-board)
-set(CPACK_NSIS_PACKAGE_NAME sudoku-board)
+# The installer's title and welcome page name the version; Apps & Features lists it apart.
+set(CPACK_NSIS_PACKAGE_NAME "sudoku-board ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME sudoku-board.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_LIST_DIR}/../res/mainicon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_LIST_DIR}/../res/mainicon.ico)
 set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# What CPack's script lacks (installer.nsh.in): the running-copy guard, which has to come
+# before CPack's own removal of an installed version (so that is installer.nsh's too), the
+# Start-menu entry, the version resource, the finish page, the size in Apps & Features.
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsh.in installer.nsh @ONLY)
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${CMAKE_CURRENT_BINARY_DIR}/installer.nsh'")
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro SB_CREATE_ICONS")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "!insertmacro SB_DELETE_ICONS")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro SB_ESTIMATED_SIZE")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.sbWaitForRunningCopy")
 set(CPACK_DEBIAN_PACKAGE_NAME sudoku-board)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

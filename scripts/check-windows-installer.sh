@@ -7,11 +7,20 @@
 #   1. the installer (OUTDIR/sudoku-board-windows-x64-setup.exe) installs silently (/S);
 #      every file of the portable folder is in the registered install folder, and the
 #      Start-menu entry and the uninstaller are registered;
-#   2. the program starts from its Start-menu shortcut (start /wait on the .lnk), with its
-#      own platform plugin on an Xvfb display: its window "Form1" appears, and it ends with
-#      0 when that window is asked to close;
-#   3. the uninstaller, silent, removes every file the installer put there, the folder, the
+#   2. the installer names the program's product, maker and version in its version
+#      resource, and registers the installed size (EstimatedSize);
+#   3. the program starts from its Start-menu shortcut (start /wait on the .lnk), with its
+#      own platform plugin on an Xvfb display: its window "Form1" appears, in the user's
+#      folder (%USERPROFILE%) as its working folder;
+#   4. while it runs, the installer and the uninstaller, silent, end with a non-zero exit
+#      code and leave every file, the Start-menu entry and the registration as they were;
+#   5. it ends with 0 when its window is asked to close; the installer, silent, installs
+#      again over the installed copy;
+#   6. the uninstaller, silent, removes every file the installer put there, the folder, the
 #      Start-menu entry and the registration.
+#   7. the installer's pages, led through by its Next button: the version in the title and
+#      on the welcome page, the product's own line at the foot, and on the finish page the
+#      user's folder as the place for zadani.txt.
 #
 #   scripts/check-windows-installer.sh [OUTDIR]     (default: build-windows; what
 #                                                    scripts/build-windows.sh leaves there)
@@ -99,12 +108,70 @@ link=$programs/sudoku-board/sudoku-board.lnk
 [[ -f $link ]] || fail "no Start-menu entry $link: $(cd "$programs" && find . -type f)"
 echo "registered: the uninstaller and the Start-menu entry"
 
+echo "== the installer's face"
+python3 "$root/tests/windows/check_pe_resources.py" --same-version "$unix_instdir/sudoku-board.exe" "$setup" ||
+  fail "the installer's version resource is not the program's"
+size=$(wine reg query "$uninstall_key" /v EstimatedSize </dev/null 2>/dev/null | tr -d '\r' |
+  sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
+[[ -n $size ]] || fail "no EstimatedSize under $uninstall_key"
+bytes=$(find "$unix_instdir" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+# In KiB, each file rounded.
+((size > 0 && size * 1024 >= bytes * 99 / 100 && size * 1024 <= bytes * 101 / 100)) ||
+  fail "EstimatedSize is $size KiB, the install folder holds $bytes bytes"
+echo "EstimatedSize $((size)) KiB for $bytes bytes"
+
+# The files, sizes and times in the install folder, to see that a refusal changed nothing.
+snapshot() {
+  (cd "$unix_instdir" && find . -printf '%p %s %T@\n' | LC_ALL=C sort)
+}
+# The PID of our prefix's sudoku-board.exe (other prefixes on the machine may run one too).
+program_pid() {
+  local pid
+  for pid in $(pgrep -f 'sudoku-board\.exe'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+
 echo "== the program from its Start-menu entry"
+# It starts in the user's own folder, as the finish page says, where zadani.txt can be put
+# without administrator rights; Wine keeps a program's Unix working folder at its Windows one.
+profile=$(wine cmd /c echo %USERPROFILE% </dev/null 2>/dev/null | tr -d '\r')
+unix_profile=$(realpath -e "$(wine winepath -u "$profile" 2>/dev/null | tr -d '\r')") ||
+  fail "no user folder $profile"
 wine start /wait /unix "$link" </dev/null >"$work/run.log" 2>&1 &
 start_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Form1$' 2>/dev/null | head -n1 || true)
 [[ -n $window ]] || { kill "$start_pid"; fail "no window \"Form1\" appeared: $(cat "$work/run.log")"; }
 echo "its window is there"
+pid=$(program_pid) || fail "no sudoku-board.exe of this Wine prefix runs"
+cwd=$(realpath -e "/proc/$pid/cwd")
+[[ $cwd == "$unix_profile" ]] || fail "started in $cwd, not in the user's folder $profile"
+echo "it runs in the user's folder $profile"
+
+echo "== while it runs, the installer and the uninstaller change nothing"
+snapshot >"$work/before.txt"
+status=0
+wine "$setup" /S </dev/null >"$work/reinstall.log" 2>&1 || status=$?
+((status != 0)) || fail "the installer, silent, ended with 0 while the program runs"
+echo "the installer ended with $status"
+# The uninstaller hands over to a copy of itself and ends with 0 at once, unless told to run
+# in place (_?=): only then is its own exit code seen. _?= takes the rest of the command line
+# unquoted, which wine would quote for the space in it; a batch file passes the line as it is.
+printf '"%s\\Uninstall.exe" /S _?=%s\r\nexit /b %%errorlevel%%\r\n' "$instdir" "$instdir" >"$work/uninstall-in-place.bat"
+status=0
+wine cmd /c "$(wine winepath -w "$work/uninstall-in-place.bat" 2>/dev/null | tr -d '\r')" \
+  </dev/null >"$work/refused-uninstall.log" 2>&1 || status=$?
+((status != 0)) || fail "the uninstaller, silent, ended with 0 while the program runs"
+echo "the uninstaller ended with $status"
+snapshot >"$work/after.txt"
+diff -u "$work/before.txt" "$work/after.txt" || fail "a refused install or uninstall changed the install folder"
+[[ -f $link ]] || fail "a refused uninstall removed the Start-menu entry"
+wine reg query "$uninstall_key" </dev/null >/dev/null 2>&1 || fail "a refused uninstall removed the registration"
+echo "every file, the Start-menu entry and the registration in place"
 # Without /F: the window is asked to close (WM_CLOSE), as its close box does.
 wine taskkill /im sudoku-board.exe </dev/null >"$work/taskkill.log" 2>&1 ||
   fail "taskkill: $(cat "$work/taskkill.log")"
@@ -113,6 +180,15 @@ wait "$start_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the program ended with $status: $(cat "$work/run.log")"
 wineserver -w
 echo "it ended with 0 when its window was closed"
+
+echo "== installed again over itself, silent"
+# The installed version is removed by its own uninstaller first, then installed anew.
+wine "$setup" /S </dev/null >"$work/reinstall.log" 2>&1 || fail "the installer ended with $?"
+wineserver -w
+(cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
+diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed again, the install folder differs"
+[[ -f $link ]] || fail "installed again, there is no Start-menu entry"
+echo "the same files and the Start-menu entry"
 
 echo "== silent uninstall"
 wine "$unix_instdir/Uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
@@ -128,4 +204,50 @@ fi
 if wine reg query "$key" </dev/null >/dev/null 2>&1; then
   fail "the install folder is still registered"
 fi
+echo "== the installer's pages"
+# Its window, page by page, read from the Windows side (tests/windows/window-probe.cpp): the
+# version in the title and on the welcome page, the product's line at the foot, and on the
+# finish page where zadani.txt goes. The Next button (control id 1) leads through the pages.
+probe_exe=$work/window-probe.exe
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
+  "$root/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
+probe() {
+  wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+version=$(sed -n 's/^project(sudoku-board VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+title="sudoku-board $version Setup"
+wine "$setup" </dev/null >"$work/gui-install.log" 2>&1 &
+gui_pid=$!
+probe wait "$title" 60 || fail "no installer window \"$title\""
+texts=$(probe texts "$title")
+[[ $texts == *"Welcome to sudoku-board $version Setup"* ]] ||
+  fail "the welcome page does not name the version: $texts"
+echo "title \"$title\", and the welcome page names sudoku-board $version"
+# Each later page adds its name to the title.
+seen=
+finished=false
+for _ in $(seq 120); do
+  texts=$(probe texts "$title*") || { sleep 0.5; continue; } # between two pages
+  seen+=$texts$'\n'
+  if [[ $texts == *"Completing sudoku-board $version Setup"* ]]; then
+    finished=true
+    break
+  fi
+  # The page that copies the files goes on to the finish page by itself: a click there
+  # could meet the finish page's Finish.
+  [[ $texts == *"Show &details"* ]] || probe click "$title*" 1 || true
+  sleep 0.5
+done
+$finished || fail "no finish page: $texts"
+[[ $texts == *"zadani.txt from your user folder, $profile"* ]] ||
+  fail "the finish page does not name the user's folder $profile: $texts"
+echo "the finish page: $(grep -F zadani.txt <<<"$texts")"
+[[ $seen != *Nullsoft* ]] && grep -qxF "sudoku-board $version" <<<"$seen" ||
+  fail "the foot of the pages is not the product's own: $seen"
+echo "the foot of the pages: sudoku-board $version"
+probe click "$title*" 1 || fail "cannot click Finish"
+status=0
+wait "$gui_pid" || status=$?
+((status == 0)) || fail "the installer ended with $status after Finish"
 echo "check-windows-installer: OK"

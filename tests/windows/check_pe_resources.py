@@ -6,7 +6,9 @@ program relies on: the icon group MAINICON with 16, 32, 48, 64, 128 and
 256 px images at 32 bits per pixel, the manifest (type 24, id 1) with common
 controls 6, asInvoker, dpiAware false and the supportedOS ids of Vista, 7, 8,
 8.1 and 10, and a VERSIONINFO of an application (VFT_APP) at the version
-given (the program's project(VERSION)), in numbers and as text.
+given (the program's project(VERSION)), in numbers and as text. With
+--same-version, that another executable (the installer) names the same
+product, maker and version as the program.
 Standard library only. Exit status 0 when all hold, 1 otherwise."""
 
 import struct
@@ -233,9 +235,45 @@ def check_version(res, errors, report, version):
             errors.append("VERSIONINFO's %s is %r, not %r" % (key, text, version))
 
 
+def product_of(path):
+    """The product's identity in an executable's VERSIONINFO: the fixed product version and
+    the texts that name product, maker and version."""
+    with open(path, "rb") as f:
+        ver = Pe(f.read()).resources().get(RT_VERSION, {}).get(1)
+    if ver is None:
+        raise PeError("%s has no VERSIONINFO resource" % path)
+    at = ver.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        raise PeError("%s: VERSIONINFO has no VS_FIXEDFILEINFO" % path)
+    product = {"product version (fixed)": struct.unpack_from("<II", ver, at + 16)}
+    for key in ("ProductName", "CompanyName", "ProductVersion"):
+        product[key] = version_text(ver, key)
+    return product
+
+
+def same_version(program, other):
+    """Exit status 0 when OTHER (the installer) names the same product, maker and version as
+    PROGRAM."""
+    try:
+        wanted, found = product_of(program), product_of(other)
+    except (PeError, struct.error, OSError) as e:
+        print("FAIL: %s" % e)
+        return 1
+    status = 0
+    for key, value in wanted.items():
+        print("  %s: %r" % (key, found[key]))
+        if value is None or found[key] != value:
+            print("FAIL: %s's %s is %r, the program's %r" % (other, key, found[key], value))
+            status = 1
+    return status
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--same-version":
+        return same_version(argv[2], argv[3])
     if len(argv) != 3:
-        print("usage: %s EXECUTABLE VERSION" % argv[0], file=sys.stderr)
+        print("usage: %s EXECUTABLE VERSION\n       %s --same-version PROGRAM OTHER"
+              % (argv[0], argv[0]), file=sys.stderr)
         return 2
     errors, report = [], []
     try:

@@ -12,10 +12,13 @@
 //                                       changed for half a second
 //   window-probe command TITLE maximize|minimize|restore|close
 //                                       posts WM_SYSCOMMAND, as the caption buttons do
+//   window-probe texts TITLE            the texts of the window's visible controls, one a line
+//   window-probe click TITLE ID         clicks the window's button with that control id
 //   window-probe clipboard              the clipboard's text
 //   window-probe clear-clipboard        empties the clipboard
 //   window-probe syscolor INDEX         GetSysColor(INDEX) as RRGGBB
 //
+// A TITLE that ends with * stands for every title that begins with what comes before it.
 // Exit status 0 on success, 1 when the window is not found in time, 2 on a usage error.
 #include <windows.h>
 
@@ -41,7 +44,11 @@ std::wstring titleOf(HWND hwnd)
 BOOL CALLBACK matchTitle(HWND hwnd, LPARAM parameter)
 {
     auto *search = reinterpret_cast<Search *>(parameter);
-    if (IsWindowVisible(hwnd) && titleOf(hwnd) == search->title) {
+    const std::wstring title = titleOf(hwnd);
+    const std::wstring wanted = search->title;
+    const bool prefix = !wanted.empty() && wanted.back() == L'*';
+    if (IsWindowVisible(hwnd)
+        && (prefix ? title.starts_with(wanted.substr(0, wanted.size() - 1)) : title == wanted)) {
         search->found = hwnd;
         return FALSE;
     }
@@ -171,6 +178,23 @@ int command(HWND hwnd, const std::wstring &name)
     return PostMessageW(hwnd, WM_SYSCOMMAND, code, 0) ? 0 : 1;
 }
 
+BOOL CALLBACK printText(HWND hwnd, LPARAM)
+{
+    if (IsWindowVisible(hwnd)) {
+        const std::wstring text = titleOf(hwnd);
+        if (!text.empty())
+            std::printf("%s\n", utf8(text).c_str());
+    }
+    return TRUE;
+}
+
+// Posted, so that a click that ends the program does not leave the probe waiting.
+int click(HWND hwnd, int id)
+{
+    const HWND button = GetDlgItem(hwnd, id);
+    return button && IsWindowEnabled(button) && PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
+}
+
 int clearClipboard()
 {
     if (!OpenClipboard(nullptr))
@@ -219,7 +243,8 @@ int wmain(int argc, wchar_t **argv)
         info(hwnd);
         return 0;
     }
-    if ((verb == L"info" && argc == 3) || (verb == L"command" && argc == 4)) {
+    if (((verb == L"info" || verb == L"texts") && argc == 3)
+        || ((verb == L"command" || verb == L"click") && argc == 4)) {
         const HWND hwnd = findWindow(argv[2]);
         if (!hwnd) {
             std::fprintf(stderr, "window-probe: no visible window \"%s\"\n", utf8(argv[2]).c_str());
@@ -229,10 +254,17 @@ int wmain(int argc, wchar_t **argv)
             info(hwnd);
             return 0;
         }
+        if (verb == L"texts") {
+            EnumChildWindows(hwnd, printText, 0);
+            return 0;
+        }
+        if (verb == L"click")
+            return click(hwnd, int(std::wcstol(argv[3], nullptr, 10)));
         return command(hwnd, argv[3]);
     }
-    std::fputs("usage: window-probe wait|gone|settle TITLE SECONDS | info TITLE | command TITLE "
-               "maximize|minimize|restore|close | clipboard | clear-clipboard | syscolor INDEX\n",
+    std::fputs("usage: window-probe wait|gone|settle TITLE SECONDS | info|texts TITLE | command "
+               "TITLE maximize|minimize|restore|close | click TITLE ID | clipboard | "
+               "clear-clipboard | syscolor INDEX\n",
         stderr);
     return 2;
 }
