@@ -35,8 +35,10 @@ private:
     [[noreturn]] void fail(const std::string &message);
     void requireRegularFile();
     bool takeReadLease();
+    void requireLease();
 
     int m_fd = -1;
+    bool m_leased = false;
 #endif
 };
 

@@ -62,7 +62,8 @@ InputFile::InputFile(const std::filesystem::path &path)
         throw FileError(openErrorMessageOf(errno));
     // The kernel grants leases on regular files only, so a granted lease settles the
     // file's type as well; without one, fstat tells.
-    if (!takeReadLease())
+    m_leased = takeReadLease();
+    if (!m_leased)
         requireRegularFile();
 }
 
@@ -70,11 +71,25 @@ std::size_t InputFile::read(char *buffer, std::size_t size)
 {
     for (;;) {
         const ssize_t got = ::read(m_fd, buffer, size);
-        if (got >= 0)
+        if (got >= 0) {
+            requireLease();
             return std::size_t(got);
+        }
         if (errno != EINTR)
             throw FileError(systemMessage(errno));
     }
+}
+
+// A writer's open (or a truncate) breaks the lease and waits until we let go: a file that
+// another program opens for writing is refused, during the read as before it, and at once,
+// not after the rest of a long line. While the break is pending, F_GETLEASE reports the
+// type the lease is to become, F_UNLCK. One call a chunk: 0.3 us against 64 KiB read.
+void InputFile::requireLease()
+{
+#ifdef F_GETLEASE
+    if (m_leased && ::fcntl(m_fd, F_GETLEASE) != F_RDLCK)
+        fail(accessDenied);
+#endif
 }
 
 // Releases the lease and the file. A lease belongs to the open file description and ends

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <memory>
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -540,6 +542,50 @@ private slots:
         // Without a broken lease the run showed nothing about surviving one.
         if (breaks == 0)
             QSKIP("no writer's open met a held lease in this run: the reader was never signalled");
+    }
+
+    // A writer that asks for the file while a long read holds the lease ends that read at
+    // once with "Access denied", rather than waiting for the whole scan (up to the kernel's
+    // lease-break time, 45 s by default). The file: one line of 4 GiB, a sparse one.
+    void writerOpeningDuringReadEndsTheRead()
+    {
+        TempDir dir;
+        const fs::path file = dir / "zadani.txt";
+        QVERIFY(writeFile(file, ""));
+        fs::resize_file(file, std::uintmax_t(4) << 30);
+        if (!leasesWork(dir.path()))
+            QSKIP("the kernel grants no read lease here");
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(file.c_str(), &status), 0);
+
+        std::string result;
+        std::thread reader([&] { result = errorOf(file); });
+        // The reader's lease, in /proc/locks as "LEASE ... READ PID MAJOR:MINOR:INODE ...".
+        const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+        const auto held = [&] {
+            std::ifstream locks("/proc/locks");
+            for (std::string line; std::getline(locks, line);)
+                if (line.find("LEASE") != std::string::npos
+                    && line.find(inode) != std::string::npos)
+                    return true;
+            return false;
+        };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!held() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool leased = held();
+        // Without O_NONBLOCK the open would wait for the lease; with it, it starts the break.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int error = errno;
+        reader.join();
+        if (fd >= 0)
+            ::close(fd);
+        QVERIFY2(leased, "the reader took no lease");
+        QCOMPARE(fd, -1);
+        QCOMPARE(error, EWOULDBLOCK);
+        QCOMPARE(result, std::string(puzzle::accessDenied));
     }
 
     // The limit of the Linux check, as documented in inputfile_posix.cpp: the kernel grants a
