@@ -4,6 +4,8 @@
 
 #include "cp1250.h"
 
+#include <QGuiApplication>
+
 TForm1 *Form1 = nullptr;
 puzzle::Rows ARR;
 
@@ -11,6 +13,16 @@ namespace {
 
 // A layout description stores font sizes in points; the cells' size is fixed in pixels.
 constexpr int cellFontPixelHeight = 37;
+
+// The wait cursor for as long as the object lives; a load that fails restores it too, before
+// its report.
+struct WaitCursor
+{
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
 } // namespace
 
@@ -45,6 +57,9 @@ bool TForm1::loadLayout()
 
 void TForm1::Button1Click()
 {
+    // A file whose first line runs on for gigabytes takes seconds to scan, and the window
+    // does not answer meanwhile; a puzzle takes microseconds, too short for the cursor to show.
+    const WaitCursor busy;
     puzzle::Rows rows = puzzle::readPuzzleFile("zadani.txt");
     puzzle::requireFullRows(rows);
     ARR = std::move(rows);

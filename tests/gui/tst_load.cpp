@@ -9,9 +9,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -78,6 +91,32 @@ const QByteArray allOpen = QByteArray(".........\r\n").repeated(9);
 enum class Puzzle { file, missing, folder };
 
 const CellState openCell {QStringLiteral(" "), false, true};
+
+#ifdef Q_OS_LINUX
+// Whether the kernel grants this process a read lease on a file of its own in that folder.
+bool leasesWork(const QByteArray &path)
+{
+    const QByteArray probe = path + ".lease-probe";
+    const int fd = ::open(probe.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    const bool ok = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return ok;
+}
+
+// A lease in /proc/locks on the inode: "LEASE ... READ PID MAJOR:MINOR:INODE ...".
+bool hasLease(const std::string &inode)
+{
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("LEASE") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+#endif
 
 CellState givenCell(QChar shown)
 {
@@ -229,6 +268,59 @@ private slots:
         }
         QVERIFY(b.state() == before);
         QVERIFY(ARR == arrBefore);
+    }
+
+    // A file whose first line runs on for gigabytes (sparse here): the wait cursor shows
+    // while it is read; a writer's open meanwhile ends the load at once with "Access denied",
+    // leaving the board as it was and the cursor as before.
+    void longLoadShowsTheWaitCursorAndYieldsToAWriter()
+    {
+#ifdef Q_OS_LINUX
+        Board b;
+        b.writePuzzle(allOpen);
+        b.pressLoad();
+        const auto before = b.state();
+        b.writePuzzle("5");
+        const QString path = b.path(QStringLiteral("zadani.txt"));
+        QVERIFY(QFile::resize(path, qint64(4) << 30)); // one line: "5" and zero bytes
+        const QByteArray name = QFile::encodeName(path);
+        if (!leasesWork(name))
+            QSKIP("the kernel grants no read lease here");
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &status), 0);
+
+        // While the load holds the file's lease, this thread looks at the cursor (the load's
+        // own thread is in read() then), and then asks for the file as a writer would.
+        bool leased = false;
+        std::optional<Qt::CursorShape> cursor;
+        std::thread writer([&] {
+            const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!(leased = hasLease(inode)) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (const QCursor *shown = QGuiApplication::overrideCursor())
+                cursor = shown->shape();
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        QString message;
+        try {
+            b.form().Button1Click();
+        } catch (const puzzle::FileError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        writer.join();
+        QVERIFY(leased);
+        QCOMPARE(cursor, std::optional(Qt::WaitCursor));
+        QCOMPARE(message, QStringLiteral("Access denied"));
+        QVERIFY(b.state() == before);
+        QVERIFY(!QGuiApplication::overrideCursor());
+#else
+        QSKIP("Linux's read lease");
+#endif
     }
 
     // Each load releases the file, however often the button is pressed.
