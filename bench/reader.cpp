@@ -8,6 +8,8 @@
 //   bench-reader [Google Benchmark flags]   the benchmarks
 //   bench-reader --rss                      peak memory of reading the 256 MiB line, in a
 //                                           fresh process; exits 1 if it grows by 1 MiB or more
+//   bench-reader --file=PATH [flags]        the same four benchmarks on PATH as well ("file"),
+//                                           such as a 4 GiB line, which is too big to make here
 //
 // Build in Release: -DCMAKE_BUILD_TYPE=Release -DSUDOKU_BOARD_BENCH=ON.
 #include "puzzlefile.h"
@@ -228,7 +230,7 @@ public:
             "memchr", "reader", "splitter", "interleaved", "interleaved");
         std::printf("%-12s %12s %12s %12s %8s %8s %12s %12s\n", "", "", "MB/s", "MB/s", "ratio",
             "ratio", "reader", "splitter");
-        for (const char *file : {"puzzle", "line-1MiB", "line-256MiB"}) {
+        for (const char *file : {"puzzle", "line-1MiB", "line-256MiB", "file"}) {
             const double r = value(std::string("reader/") + file, "bytes_per_second");
             const double s = value(std::string("splitter/") + file, "bytes_per_second");
             const double m = value(std::string("memchr/") + file, "bytes_per_second");
@@ -307,12 +309,23 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--rss") == 0)
             return rssMode();
 
+    fs::path given;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--file=", 7) == 0) {
+            given = argv[i] + 7;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     const BenchFiles files;
-    const std::pair<const char *, const fs::path *> cases[] = {{"puzzle", &files.puzzle},
+    std::vector<std::pair<const char *, const fs::path *>> cases = {{"puzzle", &files.puzzle},
         {"line-1MiB", &files.line1MiB}, {"line-256MiB", &files.line256MiB}};
+    if (!given.empty())
+        cases.emplace_back("file", &given);
     for (const auto &[name, path] : cases) {
         const fs::path p = *path;
         benchmark::RegisterBenchmark((std::string("reader/") + name).c_str(),
