@@ -7,8 +7,11 @@
 #include "forms/startupmessages.h"
 #include "forms/startup.h"
 
+#include <QGuiApplication>
 #include <QList>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -22,21 +25,67 @@ std::mutex g_heldBackMutex;
 bool g_holdingBack = false;
 QtMessageHandler g_previousHandler = nullptr;
 QString g_programName;
-QList<std::pair<QtMsgType, QString>> g_heldBack;
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> g_heldBack;
+
+// The platforms Qt tries in turn (QT_QPA_PLATFORM, such as "xcb;wayland").
+QStringList platformsTried()
+{
+    return qEnvironmentVariable("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts);
+}
+
+// Whether Qt logged the message while it tried that platform: under the platform's own
+// category (qt.qpa.xcb), or as the plugin loader's word about it.
+bool isAbout(const HeldMessage &message, const QString &platform)
+{
+    if (message.category == "qt.qpa.plugin")
+        return message.text.contains(QStringLiteral("\"%1\"").arg(platform));
+    return message.category == "qt.qpa." + platform.toLatin1();
+}
+
+QString firstLine(const QString &text)
+{
+    QString line = text.section(u'\n', 0, 0);
+    // Qt names the display it tried, which is nothing when DISPLAY is unset or empty.
+    if (line == QLatin1String("could not connect to display "))
+        line = QStringLiteral("could not connect to a display: DISPLAY is not set");
+    return line;
+}
 
 QString startupFailureReason(const QString &fatalText)
 {
-    QString reason = fatalText.section(u'\n', 0, 0);
-    for (const auto &[heldType, heldText] : std::as_const(g_heldBack)) {
-        if (heldType != QtDebugMsg && heldType != QtInfoMsg) {
-            reason = heldText.section(u'\n', 0, 0);
-            break;
-        }
+    const QStringList platforms = platformsTried();
+    if (platforms.size() < 2) {
+        for (const HeldMessage &held : std::as_const(g_heldBack))
+            if (held.type != QtDebugMsg && held.type != QtInfoMsg)
+                return firstLine(held.text);
+        return firstLine(fatalText);
     }
-    // Qt names the display it tried, which is nothing when DISPLAY is unset or empty.
-    if (reason == QLatin1String("could not connect to display "))
-        reason = QStringLiteral("could not connect to a display: DISPLAY is not set");
-    return reason;
+    // Each platform tried, with the first thing said about it, its own category's first.
+    QStringList tried;
+    for (const QString &platform : platforms) {
+        QString why;
+        for (const HeldMessage &held : std::as_const(g_heldBack)) {
+            if (held.type == QtDebugMsg || held.type == QtInfoMsg || !isAbout(held, platform))
+                continue;
+            if (why.isEmpty() || held.category != "qt.qpa.plugin") {
+                why = firstLine(held.text);
+                if (held.category != "qt.qpa.plugin")
+                    break;
+            }
+        }
+        const QString name = platform == u"xcb" ? QStringLiteral("X11")
+            : platform == u"wayland"            ? QStringLiteral("Wayland")
+                                                : platform;
+        tried.append(why.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, why));
+    }
+    const QString last = tried.takeLast();
+    return QStringLiteral("tried %1 and %2").arg(tried.join(QStringLiteral(", ")), last);
 }
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -53,7 +102,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         g_previousHandler(type, context, text);
         return;
     }
-    g_heldBack.append({type, text});
+    g_heldBack.append({type, context.category, text});
 }
 
 } // namespace
@@ -69,15 +118,25 @@ void holdBackMessages(const QString &programName)
 void releaseMessages()
 {
     qInstallMessageHandler(g_previousHandler);
-    QList<std::pair<QtMsgType, QString>> held;
+    QList<HeldMessage> held;
     {
         const std::lock_guard lock(g_heldBackMutex);
         g_holdingBack = false;
         held.swap(g_heldBack);
     }
-    QMessageLogContext context;
-    for (const auto &[type, text] : std::as_const(held))
-        qt_message_output(type, context, text);
+    // Where a later platform of the list started, the earlier ones' failures were the plan
+    // working (X11 first, Wayland where no X server answers), not news for the user.
+    const QStringList platforms = platformsTried();
+    const qsizetype started = platforms.indexOf(QGuiApplication::platformName());
+    const QStringList passedOver = platforms.mid(0, qMax(started, qsizetype(0)));
+    for (const HeldMessage &message : std::as_const(held)) {
+        const bool aboutPassedOver = std::any_of(passedOver.cbegin(), passedOver.cend(),
+            [&](const QString &platform) { return isAbout(message, platform); });
+        if (aboutPassedOver)
+            continue;
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }
 
 } // namespace forms

@@ -8,7 +8,9 @@ namespace forms {
 
 // While the window system starts, Qt's messages are held back: a fatal one ends the process
 // with startupFailureExitCode and one line on standard error, led by programName, that names
-// the first warning as the reason. releaseMessages() passes the held-back ones on.
+// the first warning as the reason, or, where QT_QPA_PLATFORM lists several platforms, each
+// platform tried with its first warning. releaseMessages() passes the held-back ones on,
+// except those about platforms of the list that came before the one that started.
 void holdBackMessages(const QString &programName);
 void releaseMessages();
 

@@ -381,10 +381,14 @@ private slots:
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QStringLiteral("platform=offscreen\n"));
+        // When a later platform of the list starts, the earlier ones' failures go unsaid.
+        QVERIFY2(
+            !result.err.contains("xcb") && !result.err.contains("display"), qPrintable(result.err));
     }
 
     // Unless the user chose, X11 comes first even in a Wayland session (the fixed border and the
-    // window's place need it): here, where no X server answers, the one line names that display.
+    // window's place need it): here, where no X server answers and no Wayland compositor either,
+    // the one line says that both were tried and why each failed.
     void x11FirstUnlessChosen()
     {
 #ifdef Q_OS_WIN
@@ -395,7 +399,14 @@ private slots:
         const ProbeResult result
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 217);
-        QVERIFY2(result.err.contains(":65000"), qPrintable(result.err));
+        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        const QString *failure = nullptr;
+        for (const QString &line : lines)
+            if (line.startsWith("startup_probe: cannot start the window system: "))
+                failure = &line;
+        QVERIFY2(failure, qPrintable(result.err));
+        QVERIFY2(failure->contains("tried X11 (could not connect to display :65000) and Wayland ("),
+            qPrintable(result.err));
     }
 
 private:
