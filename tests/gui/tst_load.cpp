@@ -296,7 +296,8 @@ private slots:
         bool leased = false;
         std::optional<Qt::CursorShape> cursor;
         std::thread writer([&] {
-            const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+            const std::string inode
+                = std::string(":").append(std::to_string(status.st_ino)).append(" ");
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (!(leased = hasLease(inode)) && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
