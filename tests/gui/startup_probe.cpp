@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -66,15 +67,24 @@ void answerReportWhenShown()
 
 std::atomic<int> g_received {0};
 
+// Counts the threads' messages and passes on every other, such as Qt's own warnings.
 void countingHandler(QtMsgType, const QMessageLogContext &, const QString &text)
 {
     if (text == QLatin1String("from a thread"))
         ++g_received;
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 void logFromThreadsWhileStarting()
 {
     qInstallMessageHandler(countingHandler);
+    // Qt takes the first thread that needs its per-thread data for the main thread: here that
+    // would be whichever logging thread loads the logging rules at the first message. In the
+    // program no other thread uses Qt before the application object exists, so neither do
+    // these. Otherwise Qt warns that the application was not created in the main thread, and
+    // at exit drops the real main thread's data unfreed.
+    QThread::currentThread();
     std::atomic<bool> stop {false};
     std::atomic<int> logged {0};
     std::vector<std::thread> threads;

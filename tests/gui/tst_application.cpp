@@ -351,7 +351,8 @@ private slots:
         QCOMPARE(result.err, "sudoku-board: cannot start the window system: " + reason + "\n");
     }
 
-    // Messages that Qt logs on other threads while the window system starts are all kept.
+    // Messages that Qt logs on other threads while the window system starts are all kept, and
+    // the thread that creates the application stays Qt's main thread.
     void startupMessagesFromThreads()
     {
         const ProbeResult result = runProcess(QStringLiteral(STARTUP_PROBE), {"threads", "ok"});
@@ -361,6 +362,8 @@ private slots:
         QVERIFY2(lines.size() >= 2 && lines[0].startsWith("logged="), qPrintable(result.out));
         QVERIFY2(lines[0].mid(7).toInt() > 0, qPrintable(result.out));
         QCOMPARE(lines[1], "received=" + lines[0].mid(7));
+        QVERIFY2(!result.err.contains(QLatin1String("not created in the main() thread")),
+            qPrintable(result.err));
     }
 
     // A platform the user chose is kept, a list of them too (Qt tries them in order), even in a
