@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -184,7 +185,8 @@ private slots:
                 return QProxyStyle::styleHint(hint, option, widget, returnData);
             }
         };
-        const QString previousStyle = QApplication::style()->name();
+        const auto restoreStyle = qScopeGuard(
+            [previous = QApplication::style()->name()] { QApplication::setStyle(previous); });
         QApplication::setStyle(new IconButtonsStyle);
         bool okHasIcon = true, abortHasIcon = true;
         const bool answered
@@ -194,7 +196,6 @@ private slots:
                     abortHasIcon = !report->button(QMessageBox::Abort)->icon().isNull();
                     report->button(QMessageBox::Ok)->click();
                 });
-        QApplication::setStyle(previousStyle);
         QVERIFY2(answered, "no error report");
         QVERIFY(!okHasIcon);
         QVERIFY(!abortHasIcon);
@@ -206,7 +207,8 @@ private slots:
     {
 #ifdef Q_OS_UNIX
         QTemporaryDir folder;
-        const QString previous = QDir::currentPath();
+        const auto restoreFolder
+            = qScopeGuard([previous = QDir::currentPath()] { QDir::setCurrent(previous); });
         QDir::setCurrent(folder.path());
         auto form = forms::newForm<TForm1>();
         form->show();
@@ -222,7 +224,8 @@ private slots:
 
         rlimit limit {};
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
-        const rlimit saved = limit;
+        const auto liftLimit = [saved = limit] { setrlimit(RLIMIT_NOFILE, &saved); };
+        const auto liftLimitOnFailure = qScopeGuard(liftLimit);
         const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         QVERIFY(lowestFree >= 0);
         ::close(lowestFree);
@@ -245,9 +248,7 @@ private slots:
                 report->close();
             });
         const bool openedAfter = opens();
-        setrlimit(RLIMIT_NOFILE, &saved);
-        form.reset();
-        QDir::setCurrent(previous);
+        liftLimit(); // before the checks, whose report of a failure may need descriptors
 
         QVERIFY(!openedBefore);
         QVERIFY2(answered, "no error report at the limit");
@@ -264,6 +265,9 @@ private slots:
     {
         static_assert(!std::is_default_constructible_v<TForm1>);
         static_assert(!std::is_default_constructible_v<forms::TForm::Creation>);
+        const auto restoreRule = qScopeGuard([previous = forms::requireLayoutDescription] {
+            forms::requireLayoutDescription = previous;
+        });
         forms::requireLayoutDescription = true;
         QVERIFY_THROWS_EXCEPTION(forms::LayoutNotFound, forms::newForm<forms::TForm>());
         try {
