@@ -27,6 +27,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# wait_for; fail is this check's own, defined below.
+# shellcheck source=tests/x11/session.sh
+source "$root/tests/x11/session.sh"
 out=$(cd "${1:-build-windows}" && pwd)
 package=sudoku-board-windows-x64
 setup=$out/$package-setup.exe
@@ -62,11 +65,7 @@ trap cleanup EXIT
 # A display of our own for the program's window (Wine's X11 driver).
 Xvfb -displayfd 3 -screen 0 1366x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" && break
-  sleep 0.1
-done
-grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+wait_for 20 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n1 "$work/display")
 
 # Wine's server ends by itself a moment after its last program, so wineserver -w waits for

@@ -202,7 +202,8 @@ check_window() {
         || fail "minimise box $w_minimizebox, maximise box $w_maximizebox, system menu $w_sysmenu (style $w_style)"
     note "window $w_window, client $w_client, style $w_style"
 
-    # A drag from the bottom-right corner, where a sizing frame would take it.
+    # A drag from the bottom-right corner, where a sizing frame would take it, at a hand's
+    # pace (motions 30 ms apart, not all at once): Wine shows no state between the motions.
     local l t r b i
     IFS=, read -r l t r b <<<"$w_window"
     xdotool mousemove $((desk_x + r - 2)) $((desk_y + b - 2)) mousedown 1

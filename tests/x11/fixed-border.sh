@@ -45,7 +45,9 @@ microseconds() {
 }
 
 # Polls until the window is in its normal state and stays so for a quarter of a second; the
-# hints are read each time.
+# hints are read each time. No X event tells that a manager is done with a drag, a key or a
+# request, so the state must hold a while: a quarter of a second, the margin this check has
+# kept under all five managers. A change a manager made later still would go unseen.
 expect_normal() {
     local since='' deadline=$((SECONDS + 10))
     while ((SECONDS < deadline)); do
@@ -68,6 +70,9 @@ is_restored() {
 }
 
 # Drags from a point of the frame (relative to its top-left corner) by dx,dy, in eight steps.
+# The pauses are a hand's pace, not waits for a state, which a manager does not show: the
+# pointer rests on the border for 0.1 s before the press, and the motions come 20 ms apart
+# (a drag of 0.16 s), not all within a millisecond as xdotool would send them.
 drag() {
     read_geometry
     local name=$1 x=$((frame_x + $2)) y=$((frame_y + $3)) dx=$4 dy=$5 i moves=()
@@ -96,7 +101,8 @@ drags() {
 }
 
 # Sends keys once the window manager holds the keyboard or the pointer: its menu or its resize
-# has started, and the keys go there.
+# has started, and the keys go there. Keys 50 ms apart, a typist's pace: a manager takes each
+# as it comes and shows nothing when it has.
 keys_to_manager() {
     x11_request wait-grab on 10 || fail "$1: the window manager took no grab"
     xdotool key --delay 50 "${@:2}"
@@ -184,7 +190,8 @@ toggle_maximized() {
     fi
     # xfwm4 waits for the second click on a timer of its own: on a loaded machine it may run
     # out first and see two single clicks. So the double click is tried again, up to three
-    # times, until the state has changed.
+    # times, until the state has changed. A hand's pace again: the pointer rests 0.2 s on the
+    # title, then two clicks 80 ms apart, within every manager's double-click time.
     for attempt in 1 2 3; do
         read_geometry
         xdotool mousemove $((client_x + client_w / 2)) $((client_y - top / 2)) sleep 0.2 \

@@ -38,6 +38,11 @@ report_window() {
     xdotool search --onlyvisible --name '^sudoku-board$' 2>/dev/null | head -n1 | grep .
 }
 
+# Inactive in Qt's view: the load button, which keeps the focus, no longer shows it.
+board_inactive() {
+    ! button_shows_focus
+}
+
 no_report() {
     ! report_window >/dev/null
 }
@@ -52,10 +57,6 @@ is_drawn() {
     local colour
     colour=$(dominant_colour "$1") || return 1
     [[ ${colour^^} == "#${window_colour^^}" ]]
-}
-
-has_focus() {
-    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
 }
 
 # Clicks cell 6, presses the keys given and copies the cell's whole text to the clipboard.
@@ -91,14 +92,16 @@ cp "$top/examples/zadani.txt" "$session_dir/work/"
 start_app "$binary" "$session_dir/work"
 app_pid=${_pids[-1]}
 read_geometry
-# The form's own background, beside the button.
-window_colour=$(client_pixel 3 3)
+# Sets window_colour, the form's own background.
+wait_for 10 board_drawn || fail "the board window was not drawn"
 
 # Load, then give the focus to the root window: the board window becomes inactive.
 click_at 49 60
-sleep 0.5
+wait_for 10 board_loaded || fail "the click on the load button loaded no puzzle"
+wait_for 10 button_shows_focus || fail "the click did not make the window active"
 xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
-sleep 1.5
+# Qt takes the window for inactive a moment after the X focus went, unless it comes back.
+wait_for 10 board_inactive || fail "the board window stayed active"
 # Cell 6 (row 1, column 6) is open: it holds one space. One click, then a digit.
 type_into_cell 5
 [[ $(clipboard) == 5 ]] \

@@ -15,11 +15,14 @@ trap stop_session EXIT
 [[ -f $examples/zadani.txt ]] || fail "no zadani.txt in $examples"
 start_session openbox
 start_app "$binary" "$examples"
-settle
-# The centre of the button "načíst", which lies at client 12,48 and is 75x25 large.
-xdotool mousemove $((client_x + 12 + 37)) $((client_y + 48 + 12)) click 1
-# The pointer away from the window, so that no hover shows in the picture.
+# The pointer away from the window, so that no hover shows in the picture: the button is
+# pressed with Space, where the focus starts.
 xdotool mousemove 5 5
-sleep 1
+read_geometry
+wait_for 10 board_drawn || fail "the board window was not drawn"
+wait_for 10 has_focus "$app_window" || fail "the window manager gave the board no focus"
+xdotool key space
+wait_for 10 board_loaded || fail "Space on the load button loaded no puzzle"
+wait_for 10 button_shows_focus || fail "the load button does not show the focus"
 import -window "$frame_window" "$output" || fail "screenshot failed"
 note "wrote $output"

@@ -32,9 +32,10 @@ stop_session() {
         kill "$_dbus_pid" 2>/dev/null && wait_for 3 has_ended "$_dbus_pid"
     fi
     _dbus_pid=
-    # Services the bus started (xfconfd) may still write their last settings.
+    # Services the bus started (xfconfd) may still write their last settings: removed once
+    # nothing more is written into the folder.
     if [[ -n $session_dir ]]; then
-        rm -rf "$session_dir" 2>/dev/null || { sleep 1; rm -rf "$session_dir"; }
+        wait_for 5 rm -rf "$session_dir" 2>/dev/null || rm -rf "$session_dir"
     fi
     session_dir=
 }
@@ -189,22 +190,6 @@ client_size() {
     echo "${client_w}x${client_h}"
 }
 
-# Waits until the geometry has not changed for half a second.
-settle() {
-    local last='' now stable=0 deadline=$((SECONDS + 10))
-    while ((SECONDS < deadline)); do
-        now=$(geometry_of "$app_window"; geometry_of "$frame_window")
-        if [[ $now == "$last" ]]; then
-            ((++stable >= 5)) && break
-        else
-            stable=0
-            last=$now
-        fi
-        sleep 0.1
-    done
-    read_geometry
-}
-
 is_maximized() {
     xprop -id "$app_window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'
 }
@@ -213,4 +198,27 @@ is_maximized() {
 client_pixel() {
     import -window root "$session_dir/screen.png" || fail "screenshot failed"
     convert "$session_dir/screen.png" -format "%[hex:p{$((client_x + $1)),$((client_y + $2))}]" info:
+}
+
+has_focus() {
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+}
+
+# The board is drawn: the form's background (client 3,3) and an open cell (cell 1, at client
+# 112,10, before loading) are apart, as the palette's window and base colours are, not both
+# what lay on the screen before. Sets window_colour.
+board_drawn() {
+    window_colour=$(client_pixel 3 3)
+    [[ $window_colour != "$(client_pixel 116 14)" ]]
+}
+
+# Loaded: cell 1, a given of the sample puzzle, is read-only and so in the window's colour.
+board_loaded() {
+    [[ $(client_pixel 116 14) == "$window_colour" ]]
+}
+
+# The load button shows the focus frame: its top edge in Fusion's focus colour (the highlight
+# 308cc6, darker). Qt draws it only while the button has the focus in the active window.
+button_shows_focus() {
+    [[ $(client_pixel 49 48) == 26709E ]]
 }
