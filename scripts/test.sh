@@ -56,15 +56,10 @@ multi_config() {
 }
 
 # The cross build's tests, each through scripts/wine-run.sh (the build's emulator); then the
-# prefix's Wine server is stopped rather than left to end by itself. Now and then (about once in
-# a few hundred starts) a Wine process ends at once with no output before the test has run: the
-# failed tests run once more, one at a time, and must pass then; a fault in a test fails twice.
+# prefix's Wine server is stopped rather than left to end by itself.
 windows_tests() {
   local status=0
-  if ! ctest --test-dir build-windows/build -j "$jobs" --output-on-failure --timeout 300; then
-    echo "=== windows tests: the failed ones once more, one at a time"
-    ctest --test-dir build-windows/build --rerun-failed --output-on-failure --timeout 300 || status=$?
-  fi
+  ctest --test-dir build-windows/build -j "$jobs" --output-on-failure --timeout 300 || status=$?
   WINEPREFIX=$top/build-windows/build/wine/prefix wineserver -k 2>/dev/null || true
   return "$status"
 }

@@ -10,6 +10,8 @@
 # WINE_DIR holds the Wine prefix (made on first use) and a lock; DLL_DIRS is a
 # colon-separated list of Unix folders for the program's DLLs (WINEPATH).
 set -euo pipefail
+# A step of this script that fails says so: a test must not end with no word of why.
+trap 'echo "wine-run.sh: line $LINENO failed with status $?" >&2' ERR
 wine_dir=$1
 dll_dirs=$2
 shift 2
@@ -59,9 +61,34 @@ if (ulimit -n 1024 2>/dev/null || true; exec wineserver -p60) </dev/null >/dev/n
     ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$wine_dir/fonts/"
     touch "$wine_dir/ready"
   else
-    wine wineboot </dev/null >/dev/null 2>&1 9>&-
+    wine wineboot </dev/null >"$wine_dir/wineboot-again.log" 2>&1 9>&- \
+      || { cat "$wine_dir/wineboot-again.log" >&2; exit 1; }
   fi
 fi
 exec 9>&-
 
-exec wine "$@"
+# Now and then a Wine process ends within moments, with a failure status and no output at
+# all, before the program has run (a program under Wine takes 80 ms or more). That alone is
+# run once more, and said so; every other end is the program's own. The output is passed on
+# as it comes and kept to tell.
+out=$(mktemp "$wine_dir/out.XXXXXX")
+err=$(mktemp "$wine_dir/err.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+run() {
+  local status
+  { wine "$@" | tee "$out"; } 2> >(tee "$err" >&2)
+  status=${PIPESTATUS[0]}
+  wait "$!" 2>/dev/null || true # the copy of the standard error
+  return "$status"
+}
+started=${EPOCHREALTIME/./}
+status=0
+run "$@" || status=$?
+elapsed_ms=$(((${EPOCHREALTIME/./} - started) / 1000))
+if ((status != 0 && elapsed_ms < 50)) && [[ ! -s $out && ! -s $err ]]; then
+  echo "wine-run.sh: Wine ended after ${elapsed_ms} ms with status $status and no output, before" \
+    "$(basename "$1") ran: once more" >&2
+  status=0
+  run "$@" || status=$?
+fi
+exit "$status"
