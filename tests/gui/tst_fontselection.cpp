@@ -2,20 +2,32 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fontselection.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
+#include <utility>
 
 namespace {
 
 std::atomic<bool> g_watching = false;
 std::atomic<int> g_numbersRead = 0;
 std::atomic<int> g_readOutsideCLocale = 0;
+
+// A variable's name and its value, none when it is not set.
+std::pair<const char *, std::optional<QByteArray>> environmentVariable(const char *name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return {name, std::nullopt};
+    return {name, qgetenv(name)};
+}
 
 } // namespace
 
@@ -53,6 +65,18 @@ private slots:
     void parsesInAThreadsOwnCLocale()
     {
         QFETCH(bool, startupNotification);
+        const auto restoreEnvironment
+            = qScopeGuard([saved = std::array {environmentVariable("FONTCONFIG_FILE"),
+                               environmentVariable("FONTCONFIG_SYSROOT"),
+                               environmentVariable("DESKTOP_STARTUP_ID")}] {
+                  for (const auto &[name, value] : saved) {
+                      if (value)
+                          qputenv(name, *value);
+                      else
+                          qunsetenv(name);
+                  }
+                  g_watching = false;
+              });
         qunsetenv("FONTCONFIG_FILE");
         qunsetenv("FONTCONFIG_SYSROOT");
         if (startupNotification)
@@ -67,7 +91,6 @@ private slots:
             selection.wait();
         }
         g_watching = false;
-        qunsetenv("DESKTOP_STARTUP_ID");
         QVERIFY2(g_numbersRead > 0, "no number read: strtod() saw nothing of fontconfig's parse");
         QCOMPARE(g_readOutsideCLocale.load(), 0);
         QCOMPARE(uselocale(locale_t {}), LC_GLOBAL_LOCALE); // this thread's locale as it was
