@@ -66,19 +66,38 @@ QString startupFailureReason(const QString &fatalText)
                 return firstLine(held.text);
         return firstLine(fatalText);
     }
-    // Each platform tried, with the first thing said about it, its own category's first.
-    QStringList tried;
-    for (const QString &platform : platforms) {
-        QString why;
-        for (const HeldMessage &held : std::as_const(g_heldBack)) {
-            if (held.type == QtDebugMsg || held.type == QtInfoMsg || !isAbout(held, platform))
-                continue;
-            if (why.isEmpty() || held.category != "qt.qpa.plugin") {
+    // Each platform tried, with the first thing said about it: its own category's word, else
+    // an uncategorised one (Wayland's "Failed to create wl_display" has none), else the plugin
+    // loader's. Qt tries the platforms in turn, so an uncategorised word belongs to the first
+    // platform, from the last one spoken of on, that has nothing of its own yet.
+    const auto count = platforms.size();
+    QStringList own(count), uncategorised(count), loader(count);
+    qsizetype current = 0;
+    for (const HeldMessage &held : std::as_const(g_heldBack)) {
+        if (held.type == QtDebugMsg || held.type == QtInfoMsg)
+            continue;
+        const auto about = std::find_if(platforms.cbegin(), platforms.cend(),
+            [&](const QString &platform) { return isAbout(held, platform); });
+        if (about != platforms.cend()) {
+            current = about - platforms.cbegin();
+            QString &why = held.category == "qt.qpa.plugin" ? loader[current] : own[current];
+            if (why.isEmpty())
                 why = firstLine(held.text);
-                if (held.category != "qt.qpa.plugin")
+        } else if (held.category.isEmpty() || held.category == "default") {
+            for (qsizetype k = current; k < count; ++k) {
+                if (own[k].isEmpty() && uncategorised[k].isEmpty()) {
+                    uncategorised[k] = firstLine(held.text);
                     break;
+                }
             }
         }
+    }
+    QStringList tried;
+    for (qsizetype k = 0; k < count; ++k) {
+        const QString &platform = platforms[k];
+        const QString why = !own[k].isEmpty() ? own[k]
+            : !uncategorised[k].isEmpty()     ? uncategorised[k]
+                                              : loader[k];
         const QString name = platform == u"xcb" ? QStringLiteral("X11")
             : platform == u"wayland"            ? QStringLiteral("Wayland")
                                                 : platform;
