@@ -563,7 +563,8 @@ private slots:
         std::string result;
         std::thread reader([&] { result = errorOf(file); });
         // The reader's lease, in /proc/locks as "LEASE ... READ PID MAJOR:MINOR:INODE ...".
-        const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+        const std::string inode
+            = std::string(":").append(std::to_string(status.st_ino)).append(" ");
         const auto held = [&] {
             std::ifstream locks("/proc/locks");
             for (std::string line; std::getline(locks, line);)
