@@ -20,14 +20,14 @@ if(APPLE)
   return()
 endif()
 
-set(SUDOKU_BOARD_APP_ID io.github.sudoku_board.sudoku_board)
-set(_sb_res ${CMAKE_CURRENT_LIST_DIR}/../res)
+# The desktop entry, the metainfo and the man page as resources.cmake made them.
+set(_sb_res ${SUDOKU_BOARD_RES})
 
-install(FILES ${_sb_res}/${SUDOKU_BOARD_APP_ID}.desktop
+install(FILES ${SUDOKU_BOARD_RES_BUILD}/${SUDOKU_BOARD_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${_sb_res}/${SUDOKU_BOARD_APP_ID}.metainfo.xml
+install(FILES ${SUDOKU_BOARD_RES_BUILD}/${SUDOKU_BOARD_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(_sb_size 16 32 48 64 128 256)
+foreach(_sb_size ${SUDOKU_BOARD_ICON_SIZES})
   install(FILES ${_sb_res}/icon-${_sb_size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_sb_size}x${_sb_size}/apps
           RENAME ${SUDOKU_BOARD_APP_ID}.png)
@@ -42,16 +42,17 @@ install(FILES ${_sb_res}/icon.svg
 find_program(SUDOKU_BOARD_GZIP gzip REQUIRED)
 set(_sb_gz_dir ${CMAKE_CURRENT_BINARY_DIR}/sudoku-board-data)
 set(_sb_gz)
-foreach(_sb_pair "sudoku-board.6|sudoku-board.6" "debian/changelog|changelog")
+foreach(_sb_pair "${SUDOKU_BOARD_RES_BUILD}/sudoku-board.6|sudoku-board.6"
+                 "${_sb_res}/debian/changelog|changelog")
   string(REPLACE "|" ";" _sb_pair "${_sb_pair}")
   list(GET _sb_pair 0 _sb_src)
   list(GET _sb_pair 1 _sb_dst)
   add_custom_command(
     OUTPUT ${_sb_gz_dir}/${_sb_dst}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_sb_gz_dir}
-    COMMAND ${CMAKE_COMMAND} -E copy ${_sb_res}/${_sb_src} ${_sb_gz_dir}/${_sb_dst}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_sb_src} ${_sb_gz_dir}/${_sb_dst}
     COMMAND ${SUDOKU_BOARD_GZIP} -9nf ${_sb_gz_dir}/${_sb_dst}
-    DEPENDS ${_sb_res}/${_sb_src}
+    DEPENDS ${_sb_src}
     VERBATIM)
   list(APPEND _sb_gz ${_sb_gz_dir}/${_sb_dst}.gz)
 endforeach()

@@ -31,6 +31,7 @@ else()
 endif()
 # Per generator, when cpack runs: the names of the Windows files, and the Debian-only files.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)
+set(CPACK_SUDOKU_BOARD_WINDOWS_PACKAGE ${SUDOKU_BOARD_WINDOWS_PACKAGE})
 
 # Windows: installs into Program Files, a Start-menu entry (whose icon is the program's),
 # and an uninstaller that Apps & Features lists. The zip unpacks to the portable folder.
@@ -70,3 +71,25 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)
+
+# The Windows packages in the build folder (scripts/build-windows.sh): the portable folder
+# as cmake --install lays it out, stripped, and the zip and the installer made from it. strip
+# stamps the time into every PE file unless SOURCE_DATE_EPOCH gives one: with it, the same
+# bytes run after run.
+if(WIN32 AND SUDOKU_BOARD_GUI)
+  set(_sb_portable ${CMAKE_BINARY_DIR}/${SUDOKU_BOARD_WINDOWS_PACKAGE})
+  add_custom_target(windows-package
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_sb_portable} ${CMAKE_BINARY_DIR}/package
+      ${_sb_portable}.zip ${_sb_portable}-setup.exe
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${_sb_portable} --strip
+    COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      -B ${CMAKE_BINARY_DIR}/package
+    COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/package/${SUDOKU_BOARD_WINDOWS_PACKAGE}.zip
+      ${_sb_portable}.zip
+    COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/package/${SUDOKU_BOARD_WINDOWS_PACKAGE}-setup.exe
+      ${_sb_portable}-setup.exe
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "The portable folder, the zip and the installer: ${_sb_portable}"
+    VERBATIM)
+  add_dependencies(windows-package sudoku-board)
+endif()

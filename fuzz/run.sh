@@ -2,35 +2,31 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Builds the libFuzzer target in a clang build of its own and runs it for a bounded number
-# of inputs from the seed corpus in fuzz/corpus/ (left unchanged: new inputs go to a
-# temporary copy). Exits non-zero on any finding; the failing input is kept in
-# $BUILD_DIR/fuzz-artifacts/.
+# Runs the libFuzzer target for a bounded number of inputs from the seed corpus in
+# fuzz/corpus/ (left unchanged: new inputs go to a temporary copy). Exits non-zero on any
+# finding; the failing input is kept in fuzz-artifacts/ beside the fuzzer. The "fuzz" preset
+# builds it and runs this as a test:
 #
-#   fuzz/run.sh                 200000 inputs
-#   FUZZ_RUNS=5000000 fuzz/run.sh
-#   FUZZ_SEED=1234 fuzz/run.sh  repeat a run (the seed is printed as "Seed: N")
+#   cmake --preset fuzz && cmake --build --preset fuzz && ctest --preset fuzz
+#   fuzz/run.sh FUZZER                 200000 inputs
+#   FUZZ_RUNS=5000000 fuzz/run.sh FUZZER
+#   FUZZ_SEED=1234 fuzz/run.sh FUZZER  repeat a run (the seed is printed as "Seed: N")
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$root/build-reader-fuzz}
+fuzzer=${1:?usage: fuzz/run.sh FUZZER}
 runs=${FUZZ_RUNS:-200000}
 seed=${FUZZ_SEED:-0}   # 0: libFuzzer picks one
-
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSUDOKU_BOARD_FUZZ=ON -DSUDOKU_BOARD_GUI=OFF -DBUILD_TESTING=OFF
-cmake --build "$build" --target fuzz-rowsplitter
+artifacts=$(cd "$(dirname "$fuzzer")" && pwd)/fuzz-artifacts
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$root/fuzz/corpus/." "$work/"
-mkdir -p "$build/fuzz-artifacts"
+mkdir -p "$artifacts"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$build/fuzz/fuzz-rowsplitter" "$work" \
+"$fuzzer" "$work" \
   -runs="$runs" -seed="$seed" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/fuzz-artifacts/" -print_final_stats=1
+  -artifact_prefix="$artifacts/" -print_final_stats=1
 echo "fuzz-rowsplitter: $runs inputs, no finding"

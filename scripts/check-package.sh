@@ -3,10 +3,11 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Checks the Linux install and the Debian package of a configured and built
-# build folder (default: build):
+# build folder (ctest -L package runs it on its own build):
 #   1. a staged install (DESTDIR, prefix /usr) and, apart, the component "debian"
 #      together hold exactly the files listed in scripts/package-files.txt, each
-#      once, and the icons are the sizes their folders say;
+#      once (${app_id} there is the application id, a line with ${size} stands for
+#      each icon size), and the icons are the sizes their folders say;
 #   2. the man page renders in the C locale as ASCII alone, without a warning;
 #   3. desktop-file-validate (without a warning) and appstreamcli validate
 #      --no-net pass on the installed desktop entry and metainfo, and the
@@ -16,15 +17,16 @@
 #   5. only when CI=true: apt-get installs the .deb, /usr/bin/sudoku-board is
 #      there and starts (offscreen), and the package is removed again.
 #
-#   scripts/check-package.sh [BUILD_DIR]
+#   SUDOKU_BOARD_APP_ID=... SUDOKU_BOARD_ICON_SIZES="16 32 ..." scripts/check-package.sh BUILD_DIR
+# (the build's CMakeLists.txt holds both; its test package-install sets them)
 # Needs cmake, cpack (cmake), dpkg-dev (dpkg-shlibdeps), desktop-file-utils,
 # appstream, lintian, man-db, file.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-app_id=io.github.sudoku_board.sudoku_board
-expected=$root/scripts/package-files.txt
+build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
+app_id=${SUDOKU_BOARD_APP_ID:?set SUDOKU_BOARD_APP_ID (ctest -L package does)}
+sizes=${SUDOKU_BOARD_ICON_SIZES:?set SUDOKU_BOARD_ICON_SIZES (ctest -L package does)}
 
 for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian man file; do
     command -v "$tool" >/dev/null || { echo "check-package: $tool is missing" >&2; exit 1; }
@@ -46,9 +48,19 @@ trap cleanup EXIT
 
 fail() { echo "check-package: FAILED: $*"; exit 1; }
 
+# The list of files, expanded for this application id and these icon sizes.
+expected=$work/expected.txt
+while IFS= read -r line; do
+    if [[ $line == *'${size}'* ]]; then
+        for size in $sizes; do echo "${line//'${size}'/$size}"; done
+    else
+        echo "$line"
+    fi
+done < "$root/scripts/package-files.txt" | sed "s/\${app_id}/$app_id/g" | LC_ALL=C sort > "$expected"
+
 compare_lists() {   # compare_lists WHAT ACTUAL-LIST
     if ! diff -u "$expected" "$2" > "$work/diff"; then
-        echo "$1 differs from scripts/package-files.txt (- expected, + found):"
+        echo "$1 differs from scripts/package-files.txt, expanded (- expected, + found):"
         sed -n '3,$p' "$work/diff"
         fail "$1 holds other files than expected"
     fi
@@ -66,7 +78,6 @@ DESTDIR=$work/debian cmake --install "$build" --prefix /usr --component debian >
 for d in "$stage" "$work/debian"; do
     (cd "$d" && find . \( -type f -o -type l \) | sed 's/^\.//')
 done | LC_ALL=C sort > "$work/staged.txt"
-LC_ALL=C sort -c "$expected" || fail "scripts/package-files.txt is not sorted (LC_ALL=C sort)"
 compare_lists "staged install and the Debian-only files" "$work/staged.txt"
 
 for d in "$stage"/usr/share/icons/hicolor/*x*/apps; do

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# The Windows packages that scripts/build-windows.sh leaves in OUTDIR: the zip unpacks to
+# The Windows packages that scripts/build-windows.sh makes: the zip (PORTABLE.zip) unpacks to
 # the portable folder; and the installer's round trip under Wine, in a fresh Wine prefix:
-#   1. the installer (OUTDIR/sudoku-board-windows-x64-setup.exe) installs silently (/S);
+#   1. the installer (PORTABLE-setup.exe) installs silently (/S);
 #      every file of the portable folder is in the registered install folder, and the
 #      Start-menu entry and the uninstaller are registered;
 #   2. the installer names the program's product, maker and version in its version
@@ -22,18 +22,21 @@
 #      on the welcome page, the product's own line at the foot, and on the finish page the
 #      user's folder as the place for zadani.txt.
 #
-#   scripts/check-windows-installer.sh [OUTDIR]     (default: build-windows; what
-#                                                    scripts/build-windows.sh leaves there)
+#   scripts/check-windows-installer.sh PORTABLE     (the portable folder; ctest -L wine
+#                                                   names the Windows build's)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 # wait_for; fail is this check's own, defined below.
 # shellcheck source=tests/x11/session.sh
 source "$root/tests/x11/session.sh"
-out=$(cd "${1:-build-windows}" && pwd)
-package=sudoku-board-windows-x64
-setup=$out/$package-setup.exe
-[[ -f $setup && -d $out/$package ]] || { echo "check-windows-installer: run scripts/build-windows.sh first" >&2; exit 1; }
+portable=${1:?usage: check-windows-installer.sh PORTABLE-FOLDER}
+[[ -d $portable ]] || { echo "check-windows-installer: no $portable: run scripts/build-windows.sh first" >&2; exit 1; }
+portable=$(cd "$portable" && pwd)
+out=$(dirname "$portable")
+package=$(basename "$portable")
+setup=$portable-setup.exe
+[[ -f $setup ]] || { echo "check-windows-installer: no $setup: run scripts/build-windows.sh first" >&2; exit 1; }
 
 work=$out/installer-check
 rm -rf "$work"

@@ -2,45 +2,41 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Checks the Windows resources without Windows: compiles res/app.rc with
-# MinGW-w64's windres (run from a scratch folder, so the paths inside the .rc
-# must be relative to the .rc's own folder), links it into a tiny GUI program,
-# once by hand and once through CMake with cmake/mingw-w64-x86_64.cmake, and
-# reads the program's resources back with tests/windows/check_pe_resources.py
-# and icoutils: MAINICON with 16, 32, 48, 64, 128 and 256 px at 32 bpp, the
-# manifest with common controls 6, asInvoker, dpiAware false and the five
-# supportedOS ids, a VERSIONINFO with VFT_APP and the version of the program's
-# project(VERSION). Fails when any is missing.
+# Checks the Windows resources of a program without Windows: reads them back with
+# tests/windows/check_pe_resources.py and icoutils: MAINICON with an image of each icon size
+# at 32 bpp, the manifest with the program's version, common controls 6, asInvoker, dpiAware
+# false and the five supportedOS ids, a VERSIONINFO with VFT_APP and the program's version.
 #
-#   scripts/check-windows-resources.sh [--res DIR]   check res/ (or a copy of it)
-#   scripts/check-windows-resources.sh --self-test   also break copies of res/ in
-#                                                    a scratch folder, one fault each,
-#                                                    and fail unless each is caught
-# Needs g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64, icoutils,
-# python3, cmake and ninja-build.
+#   check-windows-resources.sh --version V --icon-sizes "16 32 ..." EXE
+#       the cross-built program (ctest -L windows: the portable folder's sudoku-board.exe)
+#   check-windows-resources.sh --version V --icon-sizes "16 32 ..." --self-test
+#       the check itself: a tiny GUI program with res/app.rc, cross-built through CMake with
+#       cmake/mingw-w64-x86_64.cmake, must pass; then copies of res/, broken one fault each,
+#       must each fail
+# V and the sizes are the build's project(VERSION) and SUDOKU_BOARD_ICON_SIZES (ctest passes
+# them). Needs g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64, icoutils, python3,
+# cmake and ninja-build.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-res=$root/res
-self_test=false
+self_test=false version= sizes= exe=
 while [ $# -gt 0 ]; do
     case $1 in
-        --res) res=$(cd "$2" && pwd); shift 2 ;;
+        --version) version=$2; shift 2 ;;
+        --icon-sizes) sizes=$2; shift 2 ;;
         --self-test) self_test=true; shift ;;
-        *) echo "usage: $0 [--res DIR] [--self-test]" >&2; exit 2 ;;
+        -*) echo "usage: $0 --version V --icon-sizes SIZES (EXE | --self-test)" >&2; exit 2 ;;
+        *) exe=$1; shift ;;
     esac
 done
+if [ -z "$version" ] || [ -z "$sizes" ] || { [ -z "$exe" ] && ! $self_test; }; then
+    echo "usage: $0 --version V --icon-sizes SIZES (EXE | --self-test)" >&2
+    exit 2
+fi
 
-mingw=x86_64-w64-mingw32
-windres=$mingw-windres
-cxx=$mingw-g++-posix
-for tool in "$windres" "$cxx" wrestool icotool python3 cmake ninja; do
+for tool in wrestool icotool python3 cmake ninja; do
     command -v "$tool" >/dev/null || { echo "check-windows-resources: $tool is missing" >&2; exit 1; }
 done
-
-# The version that app.rc must carry: the program's project(VERSION), read from CMakeLists.txt.
-version=$(sed -n 's/^project(sudoku-board VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-[ -n "$version" ] || { echo "check-windows-resources: no project(VERSION) in CMakeLists.txt" >&2; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-winres.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -54,7 +50,7 @@ check_with_icoutils() {
     local line
     while IFS= read -r line; do echo "  icotool: $line"; done <<<"$list"
     local n ok=0
-    for n in 16 32 48 64 128 256; do
+    for n in $sizes; do
         if ! echo "$list" | grep -q -- "--width=$n --height=$n --bit-depth=32 "; then
             echo "FAIL: icotool finds no ${n}x$n image at 32 bpp in MAINICON"
             ok=1
@@ -63,54 +59,56 @@ check_with_icoutils() {
     return $ok
 }
 
-# check_res RESDIR WORKDIR [quick]: 0 when every resource holds.
-check_res() {
-    local dir=$1 work=$2 quick=${3:-}
-    mkdir -p "$work"
-    (
-        set -e
-        cd "$work"   # anywhere but the .rc's folder
-        # app-version.h as CMake's configure_file makes it, on the include path.
-        IFS=. read -r major minor patch <<<"$version"
-        sed -e "s/@PROJECT_VERSION_MAJOR@/$major/" -e "s/@PROJECT_VERSION_MINOR@/$minor/" \
-            -e "s/@PROJECT_VERSION_PATCH@/$patch/" -e "s/@PROJECT_VERSION@/$version/" \
-            "$dir/app-version.h.in" >app-version.h
-        "$windres" -O coff -I "$work" -i "$dir/app.rc" -o app-res.o
-        "$cxx" -mwindows -o tiny-windres.exe "$root/tests/windows/tiny.cpp" app-res.o
-    ) || { echo "FAIL: windres or the link failed for $dir/app.rc"; return 1; }
+# check_exe EXE WORKDIR: 0 when every resource holds.
+check_exe() {
     local status=0
-    python3 "$root/tests/windows/check_pe_resources.py" "$work/tiny-windres.exe" "$version" || status=1
-    check_with_icoutils "$work/tiny-windres.exe" "$work/mainicon-read-back.ico" || status=1
-    [ -z "$quick" ] || return $status
-
-    # The way the real program is built: CMake's RC rule with the toolchain file.
-    if ! cmake -G Ninja -S "$root/tests/windows" -B "$work/cmake" \
-            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-            -DSUDOKU_BOARD_RC="$dir/app.rc" -DSUDOKU_BOARD_VERSION="$version" >"$work/cmake.log" 2>&1 ||
-       ! cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1; then
-        cat "$work/cmake.log"
-        echo "FAIL: the CMake cross-build with app.rc failed"
-        return 1
-    fi
-    python3 "$root/tests/windows/check_pe_resources.py" "$work/cmake/tiny.exe" "$version" || status=1
+    mkdir -p "$2"
+    python3 "$root/tests/windows/check_pe_resources.py" "$1" "$version" "$sizes" || status=1
+    check_with_icoutils "$1" "$2/mainicon-read-back.ico" || status=1
     return $status
 }
 
-echo "== Windows resources of $res"
-if ! check_res "$res" "$scratch/real"; then
-    echo "check-windows-resources: FAILED"
-    exit 1
+# build_tiny RESDIR WORKDIR: the tiny program with RESDIR/app.rc, as CMake builds the program.
+build_tiny() {
+    if ! cmake -G Ninja -S "$root/tests/windows" -B "$2" \
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+            -DSUDOKU_BOARD_RC="$1/app.rc" -DSUDOKU_BOARD_VERSION="$version" >"$2.log" 2>&1 ||
+       ! cmake --build "$2" >>"$2.log" 2>&1; then
+        cat "$2.log"
+        echo "FAIL: the CMake cross-build with $1/app.rc failed"
+        return 1
+    fi
+}
+
+if [ -n "$exe" ]; then
+    echo "== Windows resources of $exe"
+    [ -f "$exe" ] || { echo "check-windows-resources: no $exe (scripts/build-windows.sh makes it)"; exit 1; }
+    check_exe "$exe" "$scratch/exe" || { echo "check-windows-resources: FAILED"; exit 1; }
 fi
 
 if $self_test; then
+    echo "== self-test: the tiny program with res/app.rc"
+    build_tiny "$root/res" "$scratch/real" && check_exe "$scratch/real/tiny.exe" "$scratch/real" ||
+        { echo "check-windows-resources: FAILED (the unbroken res/)"; exit 1; }
+    # The icon's images by size, as icotool takes them: the largest stored as PNG.
+    read -r -a all <<<"$sizes"
+    icons() {
+        local n args=()
+        for n in "$@"; do
+            if [ "$n" = "${all[-1]}" ]; then args+=(-r "icon-$n.png"); else args+=("icon-$n.png"); fi
+        done
+        echo "${args[*]}"
+    }
+    without_one=("${all[@]:0:2}" "${all[@]:3}")
     # Each fault on its own copy of res/; the check must reject every one.
     faults=(
-        "icon without 48 px|icotool -c -b 32 -o mainicon.ico icon-16.png icon-32.png icon-64.png icon-128.png -r icon-256.png"
-        "icon at 24 bpp, no alpha|icotool -c -b 8 -o mainicon.ico icon-16.png icon-32.png icon-48.png icon-64.png icon-128.png -r icon-256.png"
-        "requireAdministrator|sed -i 's/\"asInvoker\"/\"requireAdministrator\"/' app.manifest"
-        "DPI-aware|sed -i 's/>false</>true</' app.manifest"
-        "no Windows 8.1|sed -i '/1f676c76-80e1-4239-95bb-83d0f6d0da78/d' app.manifest"
-        "common controls 5|sed -i 's/version=\"6.0.0.0\"/version=\"5.82.0.0\"/' app.manifest"
+        "icon without ${all[2]} px|icotool -c -b 32 -o mainicon.ico $(icons "${without_one[@]}")"
+        "icon at 24 bpp, no alpha|icotool -c -b 8 -o mainicon.ico $(icons "${all[@]}")"
+        "requireAdministrator|sed -i 's/\"asInvoker\"/\"requireAdministrator\"/' app.manifest.in"
+        "DPI-aware|sed -i 's/>false</>true</' app.manifest.in"
+        "no Windows 8.1|sed -i '/1f676c76-80e1-4239-95bb-83d0f6d0da78/d' app.manifest.in"
+        "common controls 5|sed -i 's/version=\"6.0.0.0\"/version=\"5.82.0.0\"/' app.manifest.in"
+        "manifest version typed by hand|sed -i 's/version=\"@PROJECT_VERSION_MAJOR@[^\"]*\"/version=\"0.9.0.0\"/' app.manifest.in"
         "no manifest|sed -i '/^1 24 /d' app.rc"
         "VFT_DLL|sed -i 's/VFT_APP/VFT_DLL/' app.rc"
         "version typed by hand|sed -i 's/^FILEVERSION .*/FILEVERSION 0,9,0,0/' app.rc"
@@ -122,10 +120,14 @@ if $self_test; then
         name=${f%%|*} cmd=${f#*|}
         copy=$scratch/broken-$i/res
         mkdir -p "$copy"
-        cp -r "$res"/. "$copy"
+        cp -r "$root/res"/. "$copy"
         (cd "$copy" && eval "$cmd") >/dev/null 2>&1 || { echo "self-test: cannot make fault '$name'"; exit 1; }
-        echo "== self-test $i: $name (in $copy)"
-        if check_res "$copy" "$scratch/broken-$i/work" quick >"$scratch/broken-$i/log" 2>&1; then
+        cmp -s "$root/res/app.rc" "$copy/app.rc" && cmp -s "$root/res/app.manifest.in" "$copy/app.manifest.in" &&
+            cmp -s "$root/res/mainicon.ico" "$copy/mainicon.ico" &&
+            { echo "self-test: the fault '$name' changed nothing"; exit 1; }
+        echo "== self-test $i: $name"
+        if build_tiny "$copy" "$scratch/broken-$i/work" >"$scratch/broken-$i/log" 2>&1 &&
+            check_exe "$scratch/broken-$i/work/tiny.exe" "$scratch/broken-$i/work" >>"$scratch/broken-$i/log" 2>&1; then
             cat "$scratch/broken-$i/log"
             echo "self-test: fault '$name' was NOT caught"
             missed=$((missed + 1))

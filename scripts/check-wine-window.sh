@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Usage: check-wine-window.sh [OUTDIR] [--runs N]
+# Usage: check-wine-window.sh PORTABLE [--runs N]
 # The Windows build's own window (the windows platform, not offscreen) under Wine, in a Wine
-# virtual desktop on Xvfb: OUTDIR is what scripts/build-windows.sh made (default build-windows).
+# virtual desktop on Xvfb: PORTABLE is the portable folder that scripts/build-windows.sh made
+# (ctest -L wine names it).
 #  - the outer frame's top-left corner at 320,142, client 657x500, no sizing frame, minimise and
 #    maximise boxes; a drag on the border resizes nothing; Qt is told the program is not DPI-aware
 #    (Wine reports every window as DPI-aware, so only Qt's own log can show it);
@@ -22,18 +23,18 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tests/x11/session.sh
 source "$top/tests/x11/session.sh"
 
-outdir=$top/build-windows
+portable=
 runs=1
 while (($#)); do
     case $1 in
         --runs) runs=${2:?--runs needs a number}; shift 2 ;;
-        -*) echo "usage: $0 [OUTDIR] [--runs N]" >&2; exit 2 ;;
-        *) outdir=$1; shift ;;
+        -*) echo "usage: $0 PORTABLE [--runs N]" >&2; exit 2 ;;
+        *) portable=$1; shift ;;
     esac
 done
-outdir=$(cd "$outdir" 2>/dev/null && pwd) || { echo "FAIL: no folder $outdir" >&2; exit 1; }
-portable=$outdir/sudoku-board-windows-x64
-work=$outdir/wine-window
+[[ -n $portable ]] || { echo "usage: $0 PORTABLE [--runs N]" >&2; exit 2; }
+portable=$(cd "$portable" 2>/dev/null && pwd) || { echo "FAIL: no folder $portable (run scripts/build-windows.sh)" >&2; exit 1; }
+work=$(dirname "$portable")/wine-window
 marlett=/usr/share/wine/fonts/marlett.ttf
 
 fail() {

@@ -3,11 +3,12 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Usage: check-x11.sh PATH/TO/sudoku-board [--rounds N] [--screenshot FILE] [WINDOW-MANAGER...]
-# Checks the board window's fixed border under real window managers on Xvfb (openbox, xfwm4,
-# metacity, mutter and kwin_x11 unless named; icewm works too; kwin_x11 needs its Breeze
-# decoration, Debian kwin-style-breeze, for a title bar), each on its own display at the same
-# time, every line of its output led by its name; and, when asked, writes the README's
-# screenshot.
+# Checks the board window's fixed border under the window managers named, on Xvfb (openbox,
+# xfwm4, metacity, mutter, kwin_x11, icewm; kwin_x11 needs its Breeze decoration, Debian
+# kwin-style-breeze, for a title bar), each on its own display at the same time, every line of
+# its output led by its name; and, when asked, writes the README's screenshot. ctest runs it
+# for each manager of tests/checks/CMakeLists.txt (label x11), with the icon's sizes in
+# SUDOKU_BOARD_ICON_SIZES.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -26,7 +27,7 @@ if [[ ${1:-} == --screenshot ]]; then
     shift 2
 fi
 wms=("$@")
-((${#wms[@]})) || wms=(openbox xfwm4 metacity mutter kwin_x11)
+((${#wms[@]})) || [[ -n $screenshot ]] || { echo "$0: name a window manager (or --screenshot FILE)" >&2; exit 2; }
 
 missing=()
 for tool in Xvfb xdotool xwininfo xprop wmctrl import convert dbus-launch python3 "${wms[@]}"; do

@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Installs the Debian 12 packages that building and running need; with --test, what the
-# tests need too; with --windows, what the Windows build needs. Installs only what is
+# tests need too; with --windows, what the Windows build and its checks need. Installs only what is
 # missing; does nothing when everything is there.
 set -euo pipefail
 
@@ -26,7 +26,7 @@ for option in "$@"; do
         libbenchmark-dev clang clang-format libclang-rt-14-dev python3
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze dbus-x11 libxcb-damage0-dev
-        desktop-file-utils appstream lintian man-db dpkg-dev file icoutils "${windows[@]}"
+        desktop-file-utils appstream lintian man-db dpkg-dev file icoutils
       ) ;;
     --windows) packages+=("${windows[@]}") ;;
     *) echo "usage: setup.sh [--test] [--windows]" >&2; exit 2 ;;

@@ -2,83 +2,101 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Builds everything and runs every test and check: the test suite with warnings as errors,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz target,
-# the window under real window managers and with none, the package, a multi-config build,
-# the Windows resources, and the Windows build with its tests under Wine and its installer.
+# Builds everything and runs every test and check, one step after the other, each a CMake
+# preset (CMakePresets.json) or a ctest label of the ci build, and prints each step's time:
+# the format; the ci build and its unit and window tests; the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer; a Ninja Multi-Config build and its tests;
+# the fuzz target; the X11 checks, one run of the start-up benchmark and the package checks;
+# then the Windows build (Qt for Windows from its cache), its tests under Wine, its resources
+# and the Wine checks.
+#
+#   scripts/test.sh                  everything (what CI runs)
+#   scripts/test.sh --skip-windows   the Linux steps only: no Qt for Windows, no Wine
+#
+# Each ctest step keeps every test's output, passed or failed, in ctest-STEP.xml (JUnit) in
+# its build folder. CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs and SUDOKU_BOARD_TEST_JOBS
+# the ctest jobs (default for both: one per processor).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-bash scripts/setup.sh --test || exit 1
 
-jobs=$(nproc)
+windows=true
+for option in "$@"; do
+  case $option in
+    --skip-windows) windows=false ;;
+    *) echo "usage: scripts/test.sh [--skip-windows]" >&2; exit 2 ;;
+  esac
+done
+if $windows; then
+  bash scripts/setup.sh --test --windows || exit 1
+else
+  bash scripts/setup.sh --test || exit 1
+fi
+
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+jobs=${SUDOKU_BOARD_TEST_JOBS:-$(nproc)}
 passed=0
 failed=0
 failures=()
+times=()
 
 step() {
-  local name=$1
+  local name=$1 start=$SECONDS status=0
   shift
   echo "=== $name"
-  if "$@"; then
+  "$@" || status=$?
+  local took="$((SECONDS - start)) s"
+  times+=("$(printf '%-28s %6s' "$name" "$took")")
+  if ((status == 0)); then
     passed=$((passed + 1))
+    echo "=== $name: passed in $took"
   else
     failed=$((failed + 1))
     failures+=("$name")
-    echo "=== $name FAILED"
+    echo "=== $name: FAILED in $took"
   fi
 }
 
-build_and_test() {
-  local dir=$1
-  shift
-  mkdir -p "$dir"
-  cmake -S . -B "$dir" -G Ninja -DSUDOKU_BOARD_WERROR=ON -DSUDOKU_BOARD_REQUIRE_TESTS=ON "$@" \
-    >"$dir/configure.log" 2>&1 \
-    || { cat "$dir/configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs" || return 1
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+# The configure's chatter only when it fails.
+configure() {
+  local log
+  log=$(mktemp)
+  cmake --preset "$1" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
+  rm -f "$log"
 }
 
-sanitized() (
-  export ASAN_OPTIONS=detect_leaks=1
-  export LSAN_OPTIONS=suppressions="$top/tests/lsan.supp":print_suppressions=0
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DSUDOKU_BOARD_SANITIZE=ON
-)
-
-# CMake's default on Windows (Visual Studio) keeps each configuration in a folder of its own.
-multi_config() {
-  mkdir -p build-multi
-  cmake -S . -B build-multi -G "Ninja Multi-Config" -DSUDOKU_BOARD_WERROR=ON >build-multi/configure.log 2>&1 \
-    || { cat build-multi/configure.log; return 1; }
-  cmake --build build-multi --config Release -j "$jobs"
+build() {
+  configure "$1" && cmake --build --preset "$1"
 }
 
-# The cross build's tests, each through scripts/wine-run.sh (the build's emulator); then the
-# prefix's Wine server is stopped rather than left to end by itself.
-windows_tests() {
-  local status=0
-  ctest --test-dir build-windows/build -j "$jobs" --output-on-failure --timeout 300 || status=$?
-  WINEPREFIX=$top/build-windows/build/wine/prefix wineserver -k 2>/dev/null || true
-  return "$status"
+# tests PRESET STEP [ctest options]
+tests() {
+  local preset=$1 name=$2
+  shift 2
+  ctest --preset "$preset" -j "$jobs" --output-junit "ctest-$name.xml" "$@"
 }
 
 step "format" bash scripts/check-format.sh
-step "tests" build_and_test build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDOKU_BOARD_BENCH=ON
-step "tests under sanitizers" sanitized
-step "fuzz" bash fuzz/run.sh
-step "window managers" bash scripts/check-x11.sh build-ci/src/sudoku-board
-step "input at the edges, no window manager" bash tests/x11/input-edges.sh build-ci/src/sudoku-board
-step "start-up benchmark, one run" bash bench/startup/run.sh build-ci --runs 1
-step "package" bash scripts/check-package.sh build-ci
-step "multi-config build" multi_config
-step "windows resources" bash scripts/check-windows-resources.sh --self-test
-step "windows build" bash scripts/build-windows.sh build-windows
-step "windows tests under wine" windows_tests
-step "windows installer round trip" bash scripts/check-windows-installer.sh build-windows
-step "windows window under wine" bash scripts/check-wine-window.sh build-windows
+step "ci build" build ci
+step "unit and window tests" tests ci unit -L '^(unit|gui)$'
+step "sanitizers build" build asan
+step "tests under sanitizers" tests asan asan
+step "multi-config build" build multi
+step "multi-config tests" tests multi multi
+step "fuzz build" build fuzz
+step "fuzz" tests fuzz fuzz
+step "x11" tests ci x11 -L x11
+step "start-up benchmark" tests ci bench -L bench
+step "package" tests ci package -L package
+if $windows; then
+  step "windows build" bash scripts/build-windows.sh
+  step "windows tests under wine" tests windows windows
+  step "windows resources" tests ci windows -L windows
+  step "wine" tests ci wine -L wine
+fi
 
+echo "=== times"
+printf '%s\n' "${times[@]}"
 for f in "${failures[@]}"; do echo "failed: $f"; done
 echo "checks: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

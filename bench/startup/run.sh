@@ -6,19 +6,27 @@
 # RSS of sudoku-board against an empty Qt window, under a private Xvfb. First as on a desktop, with
 # one session bus shared by all runs; then, for the record, with no session bus at all, where
 # each program's accessibility bridge makes libdbus launch a bus of its own.
-# Needs a build configured with -DSUDOKU_BOARD_BENCH=ON.
+# Needs a build configured with -DSUDOKU_BOARD_BENCH=ON (the ci preset; its test bench-startup
+# is one run). The programs: SUDOKU_BOARD, EMPTY_WINDOW and STARTUP_DRIVER, or a build folder
+# that holds them where a single-configuration build puts them.
 #   bench/startup/run.sh BUILD_DIR [driver options, e.g. --runs 15]
+#   SUDOKU_BOARD=... EMPTY_WINDOW=... STARTUP_DRIVER=... bench/startup/run.sh [driver options]
 set -eu
 
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [--runs N] [--settle-ms MS]" >&2
-    exit 2
+if [ -z "${STARTUP_DRIVER:-}" ]; then
+    if [ $# -lt 1 ]; then
+        echo "usage: $0 BUILD_DIR [--runs N] [--settle-ms MS]" >&2
+        exit 2
+    fi
+    build=$(cd "$1" && pwd)
+    shift
+    SUDOKU_BOARD=$build/src/sudoku-board
+    EMPTY_WINDOW=$build/bench/startup/empty-window
+    STARTUP_DRIVER=$build/bench/startup/startup-driver
 fi
-build=$(cd "$1" && pwd)
-shift
-board=$build/src/sudoku-board
-empty=$build/bench/startup/empty-window
-driver=$build/bench/startup/startup-driver
+board=$SUDOKU_BOARD
+empty=$EMPTY_WINDOW
+driver=$STARTUP_DRIVER
 for f in "$board" "$empty" "$driver"; do
     if [ ! -x "$f" ]; then
         echo "$0: $f is missing; build with -DSUDOKU_BOARD_BENCH=ON" >&2

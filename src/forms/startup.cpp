@@ -38,7 +38,7 @@ std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QS
     const PngIconRead read = QGuiApplication::platformName() == u"xcb" ? PngIconRead::AllAhead
                                                                        : PngIconRead::WhenAsked;
     QApplication::setWindowIcon(
-        pngIcon(QStringLiteral(":/icon-%1.png"), {16, 32, 48, 64, 128, 256}, read));
+        pngIcon(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}, read));
     return application;
 }
 

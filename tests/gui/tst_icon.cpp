@@ -13,7 +13,7 @@
 namespace {
 
 const QString resourcePattern = QStringLiteral(":/icon-%1.png");
-const QList<int> iconSizes = {16, 32, 48, 64, 128, 256};
+const QList<int> iconSizes = {SUDOKU_BOARD_ICON_SIZES};
 
 // The window icon as QIcon::addFile builds it, which the program's icon must match.
 QIcon addFileIcon()

@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 """Reads the resources of a Windows executable back and checks what the
-program relies on: the icon group MAINICON with 16, 32, 48, 64, 128 and
-256 px images at 32 bits per pixel, the manifest (type 24, id 1) with common
-controls 6, asInvoker, dpiAware false and the supportedOS ids of Vista, 7, 8,
-8.1 and 10, and a VERSIONINFO of an application (VFT_APP) at the version
-given (the program's project(VERSION)), in numbers and as text. With
---same-version, that another executable (the installer) names the same
-product, maker and version as the program.
+program relies on: the icon group MAINICON with an image at 32 bits per pixel
+for each size given (the program's icon sizes), the manifest (type 24, id 1)
+with the version given, common controls 6, asInvoker, dpiAware false and the
+supportedOS ids of Vista, 7, 8, 8.1 and 10, and a VERSIONINFO of an
+application (VFT_APP) at the version given (the program's project(VERSION)),
+in numbers and as text. With --same-version, that another executable (the
+installer) names the same product, maker and version as the program.
+  check_pe_resources.py EXECUTABLE VERSION "16 32 48 ..."
+  check_pe_resources.py --same-version PROGRAM OTHER
 Standard library only. Exit status 0 when all hold, 1 otherwise."""
 
 import struct
@@ -16,7 +18,6 @@ import sys
 import xml.etree.ElementTree as ET
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
-SIZES = (16, 32, 48, 64, 128, 256)
 SUPPORTED_OS = {
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Windows Vista",
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "Windows 7",
@@ -111,7 +112,7 @@ def image_info(img):
     return w, h2 // 2, bits, "DIB"
 
 
-def check_icon(res, errors, report):
+def check_icon(res, errors, report, sizes):
     groups = res.get(RT_GROUP_ICON, {})
     group = groups.get("MAINICON")
     if group is None:
@@ -137,9 +138,9 @@ def check_icon(res, errors, report):
             errors.append("MAINICON entry %dx%d holds a %dx%d image" % (w, h, iw, ih))
         if bits == 32 and ibits == 32 and w == h:
             found[w] = True
-        elif w == h and w in SIZES:
+        elif w == h and w in sizes:
             found.setdefault(w, False)
-    for n in SIZES:
+    for n in sizes:
         if n not in found:
             errors.append("MAINICON lacks the %dx%d image" % (n, n))
         elif not found[n]:
@@ -150,7 +151,7 @@ def local(tag):
     return tag.rsplit("}", 1)[-1]
 
 
-def check_manifest(res, errors, report):
+def check_manifest(res, errors, report, version):
     manifest = res.get(RT_MANIFEST, {}).get(1)
     if manifest is None:
         errors.append("no manifest resource (type 24, id 1)")
@@ -161,6 +162,13 @@ def check_manifest(res, errors, report):
         errors.append("the manifest is not well-formed XML: %s" % e)
         return
     everything = list(root.iter())
+
+    own = [e.get("version") for e in root if local(e.tag) == "assemblyIdentity"]
+    wanted = ".".join((version.split(".") + ["0"] * 4)[:4])
+    if own != [wanted]:
+        errors.append("the manifest's own version is %s, not %s" % (own or "missing", wanted))
+    else:
+        report.append("manifest: version %s" % wanted)
 
     cc = [e for e in everything if local(e.tag) == "assemblyIdentity"
           and e.get("name") == "Microsoft.Windows.Common-Controls"]
@@ -271,8 +279,8 @@ def same_version(program, other):
 def main(argv):
     if len(argv) == 4 and argv[1] == "--same-version":
         return same_version(argv[2], argv[3])
-    if len(argv) != 3:
-        print("usage: %s EXECUTABLE VERSION\n       %s --same-version PROGRAM OTHER"
+    if len(argv) != 4:
+        print("usage: %s EXECUTABLE VERSION ICON-SIZES\n       %s --same-version PROGRAM OTHER"
               % (argv[0], argv[0]), file=sys.stderr)
         return 2
     errors, report = [], []
@@ -282,8 +290,8 @@ def main(argv):
         if pe.subsystem != IMAGE_SUBSYSTEM_WINDOWS_GUI:
             errors.append("subsystem %d, not a GUI executable (2)" % pe.subsystem)
         res = pe.resources()
-        check_icon(res, errors, report)
-        check_manifest(res, errors, report)
+        check_icon(res, errors, report, [int(n) for n in argv[3].split()])
+        check_manifest(res, errors, report, argv[2])
         check_version(res, errors, report, argv[2])
     except (PeError, struct.error, OSError) as e:
         errors.append(str(e))

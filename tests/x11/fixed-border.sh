@@ -8,7 +8,9 @@
 # keyboard resize or by another program; maximise shows Panel10 with the board at the top left,
 # restore gives back the size, the place and the hints. Then ROUNDS times (20 unless given)
 # maximise, restore, drag, and maximise, restore, keyboard resize.
+# SUDOKU_BOARD_ICON_SIZES: the icon's sizes, as CMake's list (the x11 tests set it).
 set -uo pipefail
+[[ -n ${SUDOKU_BOARD_ICON_SIZES:-} ]] || { echo "FAIL: set SUDOKU_BOARD_ICON_SIZES (ctest -L x11 does)" >&2; exit 1; }
 binary=$(realpath "$1")
 wm_name=$2
 rounds=${3:-20}
@@ -221,10 +223,11 @@ read -r left right top bottom < <(xprop -id "$app_window" _NET_FRAME_EXTENTS \
     | sed 's/.*= //; s/,//g')
 note "frame extents left $left right $right top $top bottom $bottom"
 expect_normal "at start"
-icons=$(xprop -len 100000000 -id "$app_window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-[[ $icons == "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ]] \
-    || fail "the window's icon has ${icons:-no images}, expected 16, 32, 48, 64, 128 and 256 px"
-note "window icon: 16, 32, 48, 64, 128 and 256 px"
+icons=$(xprop -len 100000000 -id "$app_window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' \
+    | sed 's/Icon (\([0-9]*\) x \1)/\1/' | tr '\n' ' ')
+[[ $icons == "$SUDOKU_BOARD_ICON_SIZES " ]] \
+    || fail "the window's icon has ${icons:-no images}, expected the sizes $SUDOKU_BOARD_ICON_SIZES px"
+note "window icon: $SUDOKU_BOARD_ICON_SIZES px"
 
 drags "at start"
 keyboard_resize "a keyboard resize"
