@@ -27,7 +27,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-# wait_for; fail is this check's own, defined below.
+# wait_for and start_xvfb; fail is this check's own, defined below.
 # shellcheck source=tests/x11/session.sh
 source "$root/tests/x11/session.sh"
 portable=${1:?usage: check-windows-installer.sh PORTABLE-FOLDER}
@@ -41,39 +41,30 @@ setup=$portable-setup.exe
 work=$out/installer-check
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX=$work/prefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No Mono or Gecko dialogs, and no menu entries of the Wine prefix in the Unix desktop.
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+# shellcheck source=scripts/wine-prefix.sh
+source "$root/scripts/wine-prefix.sh"
+wine_environment "$work/prefix"
 export HOME=$work/home
 mkdir -p "$HOME"
-unset WAYLAND_DISPLAY ${!QT_@}
+unset ${!QT_@}
 
 fail() {
   echo "check-windows-installer: FAILED: $*" >&2
   exit 1
 }
 
-xvfb_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_xvfb
 }
 trap cleanup EXIT
 
 # A display of our own for the program's window (Wine's X11 driver).
-Xvfb -displayfd 3 -screen 0 1366x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" 1366x800x24 || fail "no X display"
 
 # Wine's server ends by itself a moment after its last program, so wineserver -w waits for
 # every program of the prefix, such as the copy of itself that the uninstaller starts.
-wine wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot: $(cat "$work/wineboot.log")"
+init_wine_prefix "$work/wineboot.log" || fail "wineboot: $(cat "$work/wineboot.log")"
 wineserver -w
 
 echo "== the zip"

@@ -19,7 +19,7 @@
 # shellcheck disable=SC2154 # the w_ variables are set by read_info
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-# wait_for and has_ended; fail and note are this check's own, defined below.
+# wait_for and has_ended, and start_xvfb; fail and note are this check's own, defined below.
 # shellcheck source=tests/x11/session.sh
 source "$top/tests/x11/session.sh"
 
@@ -70,22 +70,18 @@ cleanup() {
 trap cleanup EXIT
 
 # --- the display and the Wine prefix
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml=' # no Mono or Gecko installer dialogs
-unset WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
+start_xvfb "$work" 1600x1000x24 || fail "no X display"
+pids+=("$xvfb_pid")
+# shellcheck source=scripts/wine-prefix.sh
+source "$top/scripts/wine-prefix.sh"
+wine_environment "$work/prefix"
 wineserver -k 2>/dev/null # one left over from an interrupted run of ours
 # Our own server, detached, so that no wine command's output pipes stay open behind it.
 (exec wineserver -p) </dev/null >"$work/wineserver.log" 2>&1
-wine wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
+init_wine_prefix "$work/wineboot.log" || fail "wineboot failed: $(cat "$work/wineboot.log")"
 
-# A virtual desktop draws the frames as Windows does, large enough for Panel10; Arial is
-# missing from a fresh prefix; Marlett draws the caption buttons.
+# A virtual desktop draws the frames as Windows does, large enough for Panel10; Marlett draws
+# the caption buttons.
 cat >"$work/settings.reg" <<'EOF'
 REGEDIT4
 
@@ -94,9 +90,6 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "Default"="1366x800"
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"Arial"="Liberation Sans"
 EOF
 wine regedit /S "$(winepath -w "$work/settings.reg")" </dev/null >/dev/null 2>&1 || fail "regedit failed"
 cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"

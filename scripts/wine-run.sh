@@ -16,12 +16,10 @@ wine_dir=$1
 dll_dirs=$2
 shift 2
 
-export WINEPREFIX=$wine_dir/prefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml='  # no Mono or Gecko installer dialogs
+# shellcheck source=scripts/wine-prefix.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
+wine_environment "$wine_dir/prefix"
 export DISPLAY=
-unset WAYLAND_DISPLAY
 winepath=
 IFS=: read -ra dirs <<<"$dll_dirs"
 for d in "${dirs[@]}"; do
@@ -40,7 +38,6 @@ if [[ -z ${QT_QPA_FONTDIR:-} ]]; then
   export WINEQT_QPA_FONTDIR="Z:${wine_dir//\//\\}\\fonts"
 fi
 
-mkdir -p "$WINEPREFIX"
 exec 9>"$wine_dir/lock"
 flock 9
 # One persistent server for the prefix, so that programs started one after the other (test
@@ -51,12 +48,9 @@ flock 9
 if (ulimit -n 1024 2>/dev/null || true; exec wineserver -p60) </dev/null >/dev/null 2>&1 9>&-; then
   # A new server. Wine's own processes (services, devices, desktop) start with the first
   # program and live as long as the server: started now, they hold none of our output open.
-  # The prefix and the font folder are made once. Arial: the cells' face, which a fresh
-  # prefix lacks; Liberation Sans (fonts-liberation, through fontconfig) has its metrics.
+  # The prefix and the font folder are made once.
   if [[ ! -f $wine_dir/ready ]]; then
-    wine wineboot --init </dev/null >"$wine_dir/wineboot.log" 2>&1 9>&-
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f \
-      </dev/null >>"$wine_dir/wineboot.log" 2>&1 9>&-
+    init_wine_prefix "$wine_dir/wineboot.log" 9>&-
     mkdir -p "$wine_dir/fonts"
     ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$wine_dir/fonts/"
     touch "$wine_dir/ready"

@@ -40,14 +40,14 @@ for tool in Xvfb dbus-daemon; do
     fi
 done
 
+# shellcheck source=tests/x11/xvfb.sh
+. "$(dirname "$0")/../../tests/x11/xvfb.sh"
 work=$(mktemp -d)
-xvfb_pid=
 bus_pid=
 stop() {
     if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     bus_pid=
-    xvfb_pid=
+    stop_xvfb
 }
 cleanup() {
     stop
@@ -55,15 +55,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# -displayfd picks a free display number and reports it once the server accepts clients.
 start_display() {
-    rm -f "$work/displayfd"
-    mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    read -r display <"$work/displayfd"
-    DISPLAY=:$display
-    export DISPLAY
+    start_xvfb "$work" 1280x1024x24
 }
 
 run_driver() {

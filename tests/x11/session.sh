@@ -6,6 +6,9 @@
 # under test, and helpers that read window geometry and screen pixels. Every process started
 # here is ended by stop_session (the caller traps EXIT to it).
 
+# shellcheck source=tests/x11/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 SCREEN_SIZE=1600x1200
 _pids=()
 _dbus_pid=
@@ -76,13 +79,8 @@ start_session() {
     export XDG_CACHE_HOME=$session_dir/home/.cache XDG_RUNTIME_DIR=$session_dir/run
     unset XDG_CONFIG_DIRS_EXTRA SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp \
-        3>"$session_dir/display" >"$session_dir/xvfb.log" 2>&1 &
-    _pids+=($!)
-    wait_for 20 grep -q '^[0-9]' "$session_dir/display" \
-        || fail "Xvfb did not start: $(cat "$session_dir/xvfb.log")"
-    DISPLAY=:$(head -n1 "$session_dir/display")
-    export DISPLAY
+    start_xvfb "$session_dir" "${SCREEN_SIZE}x24" || fail "no X display"
+    _pids+=("$xvfb_pid")
 
     # xfwm4 keeps its settings behind the session bus.
     eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
