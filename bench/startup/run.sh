@@ -11,6 +11,11 @@
 # that holds them where a single-configuration build puts them.
 #   bench/startup/run.sh BUILD_DIR [driver options, e.g. --runs 15]
 #   SUDOKU_BOARD=... EMPTY_WINDOW=... STARTUP_DRIVER=... bench/startup/run.sh [driver options]
+# With WINDOWS_PORTABLE (the Windows build's portable folder) and WINDOWS_EMPTY_WINDOW (its
+# empty-window.exe), then also the Windows program against the empty window built with the
+# same Qt, both under Wine (a prefix of its own, its server started before the runs) on the
+# same Xvfb; the empty window runs from a copy of the portable folder, with the same Qt
+# libraries and plugins beside it.
 set -eu
 
 if [ -z "${STARTUP_DRIVER:-}" ]; then
@@ -40,8 +45,9 @@ for tool in Xvfb dbus-daemon; do
     fi
 done
 
+top=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=tests/x11/xvfb.sh
-. "$(dirname "$0")/../../tests/x11/xvfb.sh"
+. "$top/tests/x11/xvfb.sh"
 work=$(mktemp -d)
 bus_pid=
 stop() {
@@ -79,3 +85,23 @@ echo "with no session bus:"
 start_display
 (unset DBUS_SESSION_BUS_ADDRESS && run_driver "$@")
 stop
+
+if [ -n "${WINDOWS_PORTABLE:-}" ]; then
+    echo "the Windows build under Wine:"
+    # shellcheck source=scripts/wine-prefix.sh
+    . "$top/scripts/wine-prefix.sh"
+    mkdir -p "$work/empty-windows"
+    cp -R "$WINDOWS_PORTABLE/." "$work/empty-windows/"
+    rm "$work/empty-windows/sudoku-board.exe"
+    cp "${WINDOWS_EMPTY_WINDOW:?set WINDOWS_EMPTY_WINDOW too}" "$work/empty-windows/empty-window.exe"
+    printf '#!/bin/sh\nexec wine "%s"\n' "$WINDOWS_PORTABLE/sudoku-board.exe" >"$work/board-wine"
+    printf '#!/bin/sh\nexec wine "%s"\n' "$work/empty-windows/empty-window.exe" >"$work/empty-wine"
+    chmod +x "$work/board-wine" "$work/empty-wine"
+    start_display
+    wine_environment "$work/wine"
+    (exec wineserver -p) </dev/null >/dev/null 2>&1
+    init_wine_prefix "$work/wineboot.log" || { cat "$work/wineboot.log" >&2; exit 1; }
+    "$driver" "$@" empty-window="$work/empty-wine" sudoku-board="$work/board-wine"
+    wineserver -k || true
+    stop
+fi
