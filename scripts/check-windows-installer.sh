@@ -46,6 +46,7 @@ source "$root/scripts/wine-prefix.sh"
 wine_environment "$work/prefix"
 export HOME=$work/home
 mkdir -p "$HOME"
+# shellcheck disable=SC2086 # no QT_ variable: nothing to unset
 unset ${!QT_@}
 
 fail() {

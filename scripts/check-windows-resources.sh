@@ -19,7 +19,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-self_test=false version= sizes= exe=
+self_test=false version="" sizes="" exe=""
 while [ $# -gt 0 ]; do
     case $1 in
         --version) version=$2; shift 2 ;;

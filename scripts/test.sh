@@ -18,7 +18,7 @@
 # the ctest jobs (default for both: one per processor).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
+cd "$top" || exit 1
 
 windows=true
 for option in "$@"; do
