@@ -19,8 +19,15 @@ start_xvfb() {
     xvfb_pid=$!
     _xvfb_deadline=$(($(date +%s) + 20))
     until grep -q '^[0-9]' "$1/display" 2>/dev/null; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$(date +%s)" -ge "$_xvfb_deadline" ]; then
-            echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            # The status tells a signal (128 + its number) from Xvfb's own failure.
+            _xvfb_status=0
+            wait "$xvfb_pid" || _xvfb_status=$?
+            echo "Xvfb ended with status $_xvfb_status before it took clients: $(cat "$1/xvfb.log")" >&2
+            return 1
+        fi
+        if [ "$(date +%s)" -ge "$_xvfb_deadline" ]; then
+            echo "Xvfb did not start within 20 s: $(cat "$1/xvfb.log")" >&2
             return 1
         fi
         sleep 0.1
