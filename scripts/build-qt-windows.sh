@@ -12,7 +12,8 @@
 # build goes to a temporary folder that is renamed into place only when complete, so a
 # prefix that holds lib/cmake/Qt6/qt.toolchain.cmake is finished. A present prefix is reused.
 #
-#   scripts/build-qt-windows.sh [--jobs N]     (setup.sh --windows installs what it needs)
+#   scripts/build-qt-windows.sh [--jobs N]     (setup.sh --windows installs what it needs and
+#                                              adds the deb-src entry that apt-get source needs)
 #
 # Only what the program and its tests use: Core, Gui, Widgets and Test, the windows, offscreen
 # and minimal platforms, the windowsvista style; no examples, tests or Windows-side tools.
@@ -35,43 +36,6 @@ if [[ -f $prefix/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
 fi
 
 log() { echo "build-qt-windows: $*" >&2; }
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-
-# apt-get source needs a deb-src entry; a fresh Debian machine has only deb entries. Ours
-# names the mirror and key of the machine's own entry for the release, in a file of our name.
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-if ! apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(COMPONENT)' |
-  grep -qx "deb-src $codename main"; then
-  entry=$(awk -v RS= -v suite="$codename" '
-    $0 ~ /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && $0 ~ ("(^|\n)Suites:[^\n]*[ \t]" suite "([ \t]|\n|$)") &&
-    $0 ~ /(^|\n)Components:[^\n]*[ \t]main([ \t]|\n|$)/ {
-      n = split($0, lines, "\n")
-      for (i = 1; i <= n; i++)
-        if (lines[i] ~ /^(URIs|Signed-By):/) print lines[i]
-      exit
-    }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-  if [[ -z $entry ]]; then  # the one-line format: deb [options] URI SUITE COMPONENTS...
-    entry=$(awk -v suite="$codename" '$1 == "deb" {
-        opts = ""; i = 2
-        if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
-        if ($(i + 1) != suite) next
-        for (c = i + 2; c <= NF; c++) if ($c == "main") {
-          print "URIs: " $i
-          if (match(opts, /signed-by=[^] ]+/)) print "Signed-By: " substr(opts, RSTART + 10, RLENGTH - 10)
-          exit
-        }
-      }' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true)
-  fi
-  [[ -n $entry ]] || { log "no apt source for $codename main to take the mirror from"; exit 1; }
-  log "adding a deb-src entry for $codename main"
-  printf 'Types: deb-src\n%s\nSuites: %s\nComponents: main\n' \
-    "$(grep '^URIs:' <<<"$entry")" "$codename" >/tmp/sudoku-board.sources.$$
-  grep '^Signed-By:' <<<"$entry" >>/tmp/sudoku-board.sources.$$ || true
-  "${sudo[@]}" install -m 644 /tmp/sudoku-board.sources.$$ /etc/apt/sources.list.d/sudoku-board.sources
-  rm -f /tmp/sudoku-board.sources.$$
-  "${sudo[@]}" apt-get update -qq
-fi
 
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/.qt6-windows-$version-$hash.XXXXXX")

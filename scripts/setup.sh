@@ -4,7 +4,8 @@
 #
 # Installs the Debian 12 packages that building and running need; with --test, what the
 # tests need too; with --windows, what the Windows build and its checks need. Installs only what is
-# missing; does nothing when everything is there.
+# missing; does nothing when everything is there. --windows also adds a deb-src entry for
+# Debian's main, which building Qt for Windows from its source package needs.
 set -euo pipefail
 
 packages=(
@@ -17,18 +18,60 @@ packages=(
 # (dpkg-dev and xz-utils unpack it; the host Qt's own tools come with qt6-base-dev).
 windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  nsis zip unzip dpkg-dev xz-utils perl fonts-wine
+  nsis zip unzip dpkg-dev xz-utils perl fonts-wine fonts-noto-color-emoji
 )
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+
+# apt-get source needs a deb-src entry; a fresh Debian machine has only deb entries. Ours
+# names the mirror and key of the machine's own entry for the release, in a file of our name.
+add_deb_src() {
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  if ! apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(COMPONENT)' |
+    grep -qx "deb-src $codename main"; then
+    entry=$(awk -v RS= -v suite="$codename" '
+      $0 ~ /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && $0 ~ ("(^|\n)Suites:[^\n]*[ \t]" suite "([ \t]|\n|$)") &&
+      $0 ~ /(^|\n)Components:[^\n]*[ \t]main([ \t]|\n|$)/ {
+        n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++)
+          if (lines[i] ~ /^(URIs|Signed-By):/) print lines[i]
+        exit
+      }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+    if [[ -z $entry ]]; then  # the one-line format: deb [options] URI SUITE COMPONENTS...
+      entry=$(awk -v suite="$codename" '$1 == "deb" {
+          opts = ""; i = 2
+          if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
+          if ($(i + 1) != suite) next
+          for (c = i + 2; c <= NF; c++) if ($c == "main") {
+            print "URIs: " $i
+            if (match(opts, /signed-by=[^] ]+/)) print "Signed-By: " substr(opts, RSTART + 10, RLENGTH - 10)
+            exit
+          }
+        }' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true)
+    fi
+    [[ -n $entry ]] || { echo "setup.sh: no apt source for $codename main to take the mirror from" >&2; exit 1; }
+    echo "Adding a deb-src entry for $codename main"
+    printf 'Types: deb-src\n%s\nSuites: %s\nComponents: main\n' \
+      "$(grep '^URIs:' <<<"$entry")" "$codename" >/tmp/sudoku-board.sources.$$
+    grep '^Signed-By:' <<<"$entry" >>/tmp/sudoku-board.sources.$$ || true
+    "${sudo[@]}" install -m 644 /tmp/sudoku-board.sources.$$ /etc/apt/sources.list.d/sudoku-board.sources
+    rm -f /tmp/sudoku-board.sources.$$
+    "${sudo[@]}" apt-get update -qq
+  fi
+}
+
+deb_src=false
 for option in "$@"; do
   case $option in
     --test)
       packages+=(
         libbenchmark-dev clang clang-format libclang-rt-14-dev python3
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
-        kwin-style-breeze dbus-x11 libxcb-damage0-dev
+        kwin-style-breeze icewm fluxbox dbus-x11 libxcb-damage0-dev qt6-wayland
+        orca speech-dispatcher at-spi2-core python3-pyatspi gir1.2-atspi-2.0 gdb
         desktop-file-utils appstream lintian man-db dpkg-dev file icoutils
       ) ;;
-    --windows) packages+=("${windows[@]}") ;;
+    --windows) packages+=("${windows[@]}") deb_src=true ;;
     *) echo "usage: setup.sh [--test] [--windows]" >&2; exit 2 ;;
   esac
 done
@@ -38,11 +81,11 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-  -o DPkg::Lock::Timeout=600 "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi
+# After the installs: the entry's mirror and key are the machine's own.
+if $deb_src; then add_deb_src; fi
