@@ -4,7 +4,7 @@
 #
 # Builds everything and runs every test and check, one step after the other, each a CMake
 # preset (CMakePresets.json) or a ctest label of the ci build, and prints each step's time:
-# the format; the ci build and its unit and window tests; the same tests under
+# the ci build, its format check and its unit and window tests; the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer; a Ninja Multi-Config build and its tests;
 # the fuzz target; the X11 checks, one run of the start-up benchmark and the package checks;
 # then the Windows build (Qt for Windows from its cache), its tests under Wine, its resources
@@ -57,11 +57,12 @@ step() {
   fi
 }
 
-# The configure's chatter only when it fails.
+# The configure's chatter only when it fails; the checks it left out always.
 configure() {
   local log
   log=$(mktemp)
   cmake --preset "$1" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
+  grep -- '-- Checks left out:' "$log" || true
   rm -f "$log"
 }
 
@@ -76,8 +77,8 @@ tests() {
   ctest --preset "$preset" -j "$jobs" --output-junit "ctest-$name.xml" "$@"
 }
 
-step "format" bash scripts/check-format.sh
 step "ci build" build ci
+step "format" tests ci format -L format
 step "unit and window tests" tests ci unit -L '^(unit|gui)$'
 step "sanitizers build" build asan
 step "tests under sanitizers" tests asan asan
