@@ -22,15 +22,17 @@
 #      on the welcome page, the product's own line at the foot, and on the finish page the
 #      user's folder as the place for zadani.txt.
 #
-#   scripts/check-windows-installer.sh PORTABLE     (the portable folder; ctest -L wine
-#                                                   names the Windows build's)
+#   SUDOKU_BOARD_VERSION=V scripts/check-windows-installer.sh PORTABLE
+# PORTABLE is the portable folder and V the build's project(VERSION); ctest -L wine passes the
+# Windows build's folder and the version.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 # wait_for and start_xvfb; fail is this check's own, defined below.
 # shellcheck source=tests/x11/session.sh
 source "$root/tests/x11/session.sh"
-portable=${1:?usage: check-windows-installer.sh PORTABLE-FOLDER}
+portable=${1:?usage: SUDOKU_BOARD_VERSION=V check-windows-installer.sh PORTABLE-FOLDER}
+version=${SUDOKU_BOARD_VERSION:?set SUDOKU_BOARD_VERSION to the program's version (ctest -L wine does)}
 [[ -d $portable ]] || { echo "check-windows-installer: no $portable: run scripts/build-windows.sh first" >&2; exit 1; }
 portable=$(cd "$portable" && pwd)
 out=$(dirname "$portable")
@@ -209,7 +211,6 @@ probe() {
   wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }
-version=$(sed -n 's/^project(sudoku-board VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 title="sudoku-board $version Setup"
 wine "$setup" </dev/null >"$work/gui-install.log" 2>&1 &
 gui_pid=$!
