@@ -46,17 +46,34 @@ set(CPACK_NSIS_PACKAGE_NAME "sudoku-board ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME sudoku-board.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_LIST_DIR}/../res/mainicon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_LIST_DIR}/../res/mainicon.ico)
+# Setup and the uninstaller draw themselves at the screen's scale, not stretched by Windows.
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# The licence page: the program's licence and what covers each library beside it
+# (install-windows.cmake).
+if(WIN32 AND SUDOKU_BOARD_WINDOWS_LICENSE_PAGE)
+  set(CPACK_RESOURCE_FILE_LICENSE ${SUDOKU_BOARD_WINDOWS_LICENSE_PAGE})
+endif()
 set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
 # What CPack's script lacks (installer.nsh.in): the running-copy guard, which has to come
 # before CPack's own removal of an installed version (so that is installer.nsh's too), the
-# Start-menu entry, the version resource, the finish page, the size in Apps & Features.
+# Start-menu entry, the version resource, the finish page, the registration's values, and an
+# uninstaller that leaves another folder's registration alone.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
+set(SB_UNINSTALL_FINALIZE "")
+if(WIN32)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    set(SB_UNINSTALL_FINALIZE "!uninstfinalize '\"${Python3_EXECUTABLE}\" \"${CMAKE_CURRENT_LIST_DIR}/uninstaller-version.py\" \"%1\" \"FileDescription=${CPACK_NSIS_PACKAGE_NAME} Uninstall\"' = 0")
+  else()
+    message(WARNING "No Python: the uninstaller carries Setup's version texts")
+  endif()
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsh.in installer.nsh @ONLY)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${CMAKE_CURRENT_BINARY_DIR}/installer.nsh'")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro SB_CREATE_ICONS")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "!insertmacro SB_DELETE_ICONS")
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro SB_ESTIMATED_SIZE")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.sbWaitForRunningCopy")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro SB_REGISTRATION")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro SB_UNINSTALL_BEGIN")
 set(CPACK_DEBIAN_PACKAGE_NAME sudoku-board)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -3,24 +3,32 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # The Windows packages that scripts/build-windows.sh makes: the zip (PORTABLE.zip) unpacks to
-# the portable folder; and the installer's round trip under Wine, in a fresh Wine prefix:
+# the portable folder, with the licences of the program and of every library in it; and the
+# installer's round trip under Wine, in a fresh Wine prefix:
 #   1. the installer (PORTABLE-setup.exe) installs silently (/S);
 #      every file of the portable folder is in the registered install folder, and the
 #      Start-menu entry and the uninstaller are registered;
 #   2. the installer names the program's product, maker and version in its version
-#      resource, and registers the installed size (EstimatedSize);
+#      resource, and the uninstaller names itself; both are DPI-aware; the registration
+#      holds the installed size (EstimatedSize), NoModify and NoRepair as DWORDs and a
+#      QuietUninstallString;
 #   3. the program starts from its Start-menu shortcut (start /wait on the .lnk), with its
 #      own platform plugin on an Xvfb display: its window "Form1" appears, in the user's
 #      folder (%USERPROFILE%) as its working folder;
 #   4. while it runs, the installer and the uninstaller, silent, end with a non-zero exit
 #      code and leave every file, the Start-menu entry and the registration as they were;
+#      started with their pages, each asks to close it before its first page;
 #   5. it ends with 0 when its window is asked to close; the installer, silent, installs
 #      again over the installed copy;
-#   6. the uninstaller, silent, removes every file the installer put there, the folder, the
-#      Start-menu entry and the registration.
-#   7. the installer's pages, led through by its Next button: the version in the title and
-#      on the welcome page, the product's own line at the foot, and on the finish page the
-#      user's folder as the place for zadani.txt.
+#   6. installed again into another folder (/D=), nothing is left of the first folder; an
+#      uninstaller left in a third folder removes its own folder and leaves the live
+#      install's registration, install-folder record and Start-menu entry;
+#   7. the uninstaller, silent, removes every file the installer put there, the folder, the
+#      Start-menu entry, the registration and the maker's registry key.
+#   8. the installer's pages, led through by its Next button: the version in the title and
+#      on the welcome page, the libraries' licences on the licence page, the product's own
+#      line at the foot, and on the finish page the user's folder, as the Start-menu entry
+#      names it, as the place for zadani.txt.
 #
 #   SUDOKU_BOARD_VERSION=V scripts/check-windows-installer.sh PORTABLE
 # PORTABLE is the portable folder and V the build's project(VERSION); ctest -L wine passes the
@@ -70,10 +78,35 @@ start_xvfb "$work" 1366x800x24 || fail "no X display"
 init_wine_prefix "$work/wineboot.log" || fail "wineboot: $(cat "$work/wineboot.log")"
 wineserver -w
 
+# The licences beside the program: each text that LICENSES/ must hold, and in its README.txt
+# every library of the folder by name.
+check_licences() {
+  local dir=$1 entry file phrase dll
+  for entry in \
+    "sudoku-board.txt|Permission is hereby granted, free of charge" \
+    "LGPL-3.txt|GNU LESSER GENERAL PUBLIC LICENSE" \
+    "GPL-3.txt|Version 3, 29 June 2007" \
+    "Qt-copyright.txt|The Qt Company" \
+    "GCC-runtime-copyright.txt|GCC RUNTIME LIBRARY EXCEPTION" \
+    "mingw-w64-copyright.txt|mingw-w64-libraries/winpthreads" \
+    "README.txt|Permission is hereby granted, free of charge"; do
+    file=${entry%%|*}
+    phrase=${entry#*|}
+    [[ -f $dir/LICENSES/$file ]] || fail "$2 lacks LICENSES/$file"
+    grep -qF "$phrase" "$dir/LICENSES/$file" || fail "$2: LICENSES/$file does not say \"$phrase\""
+  done
+  while read -r dll; do
+    grep -qF "${dll//\//\\}" "$dir/LICENSES/README.txt" ||
+      fail "$2: LICENSES/README.txt does not name $dll"
+  done < <(cd "$dir" && find . -name '*.dll' -printf '%P\n')
+}
+
 echo "== the zip"
 unzip -q "$out/$package.zip" -d "$work/zip"
 diff -r "$out/$package" "$work/zip/$package" || fail "the zip does not unpack to the portable folder"
 echo "it unpacks to the portable folder, byte for byte"
+check_licences "$work/zip/$package" "the zip"
+echo "its LICENSES: $(cd "$work/zip/$package/LICENSES" && echo *), naming every DLL"
 
 echo "== silent install"
 wine "$setup" /S </dev/null >"$work/install.log" 2>&1 || fail "the installer ended with $?"
@@ -95,6 +128,8 @@ for f in $(cat "$work/portable.txt"); do
   cmp -s "$out/$package/$f" "$unix_instdir/$f" || fail "$f differs from the portable folder's"
 done
 echo "the install folder: the portable folder's $(wc -l <"$work/portable.txt") files and Uninstall.exe"
+check_licences "$unix_instdir" "the install folder"
+echo "and the same LICENSES"
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\sudoku-board'
 wine reg query "$uninstall_key" /v UninstallString </dev/null 2>/dev/null | tr -d '\r' |
@@ -107,6 +142,39 @@ echo "registered: the uninstaller and the Start-menu entry"
 echo "== the installer's face"
 python3 "$root/tests/windows/check_pe_resources.py" --same-version "$unix_instdir/sudoku-board.exe" "$setup" ||
   fail "the installer's version resource is not the program's"
+# The description each names itself by (Task Manager, the elevation prompt), and the
+# manifest's DPI awareness, without which Windows stretches their pages blurrily.
+pe_face() {
+  python3 - "$root/tests/windows" "$1" <<'PY'
+import re, sys
+sys.path.insert(0, sys.argv[1])
+from check_pe_resources import Pe, RT_MANIFEST, RT_VERSION, version_text
+res = Pe(open(sys.argv[2], "rb").read()).resources()
+print("description=%s" % version_text(res.get(RT_VERSION, {}).get(1, b""), "FileDescription"))
+manifest = res.get(RT_MANIFEST, {}).get(1, b"").decode("utf-8", "replace")
+aware = re.search(r"<(?:\w+:)?dpiAware[^>]*>\s*([^<\s]*)", manifest)
+print("dpiAware=%s" % (aware.group(1).lower() if aware else "missing"))
+PY
+}
+for exe in "$setup" "$unix_instdir/Uninstall.exe"; do
+  face=$(pe_face "$exe") || fail "cannot read the resources of $exe"
+  echo "$(basename "$exe"): $(tr '\n' ' ' <<<"$face")"
+  grep -qxF "dpiAware=true" <<<"$face" || fail "$(basename "$exe") is not DPI-aware: $face"
+done
+grep -q "^description=.* Setup$" <<<"$(pe_face "$setup")" || fail "setup does not describe itself as Setup"
+grep -q "^description=.* Uninstall$" <<<"$(pe_face "$unix_instdir/Uninstall.exe")" ||
+  fail "Uninstall.exe does not describe itself as the uninstaller: $(pe_face "$unix_instdir/Uninstall.exe")"
+# One registry value of the registration, as TYPE VALUE.
+registered() {
+  wine reg query "$uninstall_key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *\(REG_[A-Z_]*\) *\(.*\)/\1 \2/p"
+}
+for flag in NoModify NoRepair; do
+  [[ $(registered $flag) == "REG_DWORD 0x1" ]] || fail "$flag is \"$(registered $flag)\", not the DWORD 1"
+done
+[[ $(registered QuietUninstallString) == "REG_SZ \"$instdir\\Uninstall.exe\" /S" ]] ||
+  fail "QuietUninstallString is \"$(registered QuietUninstallString)\""
+echo "registered: NoModify and NoRepair as DWORD 1, QuietUninstallString $(registered QuietUninstallString | cut -d' ' -f2-)"
 size=$(wine reg query "$uninstall_key" /v EstimatedSize </dev/null 2>/dev/null | tr -d '\r' |
   sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
 [[ -n $size ]] || fail "no EstimatedSize under $uninstall_key"
@@ -131,6 +199,16 @@ program_pid() {
   done
   return 1
 }
+
+# Windows' windows, read from the Windows side (tests/windows/window-probe.cpp).
+probe_exe=$work/window-probe.exe
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
+  "$root/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
+probe() {
+  wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+title="sudoku-board $version Setup"
 
 echo "== the program from its Start-menu entry"
 # It starts in the user's own folder, as the finish page says, where zadani.txt can be put
@@ -163,6 +241,22 @@ wine cmd /c "$(wine winepath -w "$work/uninstall-in-place.bat" 2>/dev/null | tr 
   </dev/null >"$work/refused-uninstall.log" 2>&1 || status=$?
 ((status != 0)) || fail "the uninstaller, silent, ended with 0 while the program runs"
 echo "the uninstaller ended with $status"
+# With their pages, each asks before the first one: its question is the only window it shows.
+for who in "Setup|$setup" "Uninstall|$unix_instdir/Uninstall.exe"; do
+  wine "${who#*|}" </dev/null >"$work/asked-${who%%|*}.log" 2>&1 &
+  asked_pid=$!
+  probe wait "sudoku-board $version ${who%%|*}" 60 || fail "${who%%|*} showed no window"
+  texts=$(probe texts "sudoku-board $version ${who%%|*}")
+  [[ $texts == *"sudoku-board is running. Close it"* ]] ||
+    fail "${who%%|*} shows, before asking to close the program: $texts"
+  probe click "sudoku-board $version ${who%%|*}" 2 || fail "cannot choose Cancel"
+  probe gone "sudoku-board $version ${who%%|*}" 60 || fail "${who%%|*} stays after Cancel"
+  status=0
+  wait "$asked_pid" || status=$?
+  # The uninstaller's copy of itself ends with 2; the one started ends at once with 0.
+  [[ ${who%%|*} == Uninstall ]] || ((status == 2)) || fail "Setup ended with $status after Cancel"
+done
+echo "with their pages, Setup and the uninstaller ask to close it before their first page"
 snapshot >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" || fail "a refused install or uninstall changed the install folder"
 [[ -f $link ]] || fail "a refused uninstall removed the Start-menu entry"
@@ -186,6 +280,39 @@ diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed again, the
 [[ -f $link ]] || fail "installed again, there is no Start-menu entry"
 echo "the same files and the Start-menu entry"
 
+echo "== installed again into another folder, silent"
+old_instdir=$instdir
+old_unix_instdir=$unix_instdir
+wine "$setup" /S '/D=C:\Games\sudoku-board' </dev/null >"$work/moved.log" 2>&1 || fail "the installer ended with $?"
+wineserver -w
+instdir=$(wine reg query "$key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+[[ $instdir == 'C:\Games\sudoku-board' ]] || fail "the install folder registered is $instdir"
+unix_instdir=$(wine winepath -u "$instdir" 2>/dev/null | tr -d '\r')
+if [[ -e $old_unix_instdir ]]; then
+  fail "left behind in $old_instdir: $(cd "$old_unix_instdir" && find . | tr '\n' ' ')"
+fi
+(cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
+diff -u "$work/expected.txt" "$work/installed.txt" || fail "moved, the install folder differs"
+[[ $(registered UninstallString) == "REG_SZ \"$instdir\\Uninstall.exe\"" ]] ||
+  fail "moved, the registered uninstaller is $(registered UninstallString)"
+[[ -f $link ]] || fail "moved, there is no Start-menu entry"
+echo "nothing is left of $old_instdir; $instdir holds the files and is registered"
+
+echo "== an uninstaller left in another folder"
+leftover=$WINEPREFIX/drive_c/Leftover
+mkdir -p "$leftover"
+cp "$unix_instdir/Uninstall.exe" "$leftover/"
+wine "$leftover/Uninstall.exe" /S </dev/null >"$work/leftover.log" 2>&1 || fail "the leftover uninstaller ended with $?"
+wineserver -w
+[[ ! -e $leftover ]] || fail "the leftover uninstaller left its folder: $(cd "$leftover" && find .)"
+[[ $(registered UninstallString) == "REG_SZ \"$instdir\\Uninstall.exe\"" ]] ||
+  fail "the leftover uninstaller removed the live install's registration"
+wine reg query "$key" </dev/null >/dev/null 2>&1 || fail "the leftover uninstaller removed the install-folder record"
+[[ -f $link ]] || fail "the leftover uninstaller removed the Start-menu entry"
+(cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
+diff -u "$work/expected.txt" "$work/installed.txt" || fail "the leftover uninstaller changed the live install"
+echo "it removed its own folder; the live install, its registration and its entry stay"
+
 echo "== silent uninstall"
 wine "$unix_instdir/Uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
   fail "the uninstaller ended with $?"
@@ -200,18 +327,14 @@ fi
 if wine reg query "$key" </dev/null >/dev/null 2>&1; then
   fail "the install folder is still registered"
 fi
+if wine reg query "${key%\\*}" </dev/null >/dev/null 2>&1; then
+  fail "the maker's key ${key%\\*} stays"
+fi
+echo "every file, the folder, the entry, the registration and the maker's key removed"
 echo "== the installer's pages"
-# Its window, page by page, read from the Windows side (tests/windows/window-probe.cpp): the
-# version in the title and on the welcome page, the product's line at the foot, and on the
-# finish page where zadani.txt goes. The Next button (control id 1) leads through the pages.
-probe_exe=$work/window-probe.exe
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
-  "$root/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
-probe() {
-  wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
-  return "${PIPESTATUS[0]}"
-}
-title="sudoku-board $version Setup"
+# Its window, page by page: the version in the title and on the welcome page, the licences,
+# the product's line at the foot, and on the finish page where zadani.txt goes. The Next
+# button (control id 1) leads through the pages.
 wine "$setup" </dev/null >"$work/gui-install.log" 2>&1 &
 gui_pid=$!
 probe wait "$title" 60 || fail "no installer window \"$title\""
@@ -235,12 +358,17 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 $finished || fail "no finish page: $texts"
-[[ $texts == *"zadani.txt from your user folder, $profile"* ]] ||
-  fail "the finish page does not name the user's folder $profile: $texts"
+# %USERPROFILE%, as the Start-menu entry has it: Setup's own account may not be the user's.
+[[ $texts == *"zadani.txt from your user folder, %USERPROFILE%"* ]] ||
+  fail "the finish page does not name the user's folder as %USERPROFILE%: $texts"
 echo "the finish page: $(grep -F zadani.txt <<<"$texts")"
 [[ $seen != *Nullsoft* ]] && grep -qxF "sudoku-board $version" <<<"$seen" ||
   fail "the foot of the pages is not the product's own: $seen"
 echo "the foot of the pages: sudoku-board $version"
+[[ $seen == *"Qt $(sed -n 's/^- Qt \([0-9.]*\) .*/\1/p' "$out/$package/LICENSES/README.txt") (Qt6Core.dll"* &&
+  $seen == *"GNU Lesser General Public License version 3"* ]] ||
+  fail "the licence page does not name Qt's licence: $seen"
+echo "the licence page names Qt and the LGPL"
 probe click "$title*" 1 || fail "cannot click Finish"
 status=0
 wait "$gui_pid" || status=$?

@@ -178,12 +178,18 @@ int command(HWND hwnd, const std::wstring &name)
     return PostMessageW(hwnd, WM_SYSCOMMAND, code, 0) ? 0 : 1;
 }
 
+// By WM_GETTEXT: GetWindowText gives only the caption of another process's window, not the
+// text of its edit controls (an installer's licence page).
 BOOL CALLBACK printText(HWND hwnd, LPARAM)
 {
     if (IsWindowVisible(hwnd)) {
-        const std::wstring text = titleOf(hwnd);
-        if (!text.empty())
-            std::printf("%s\n", utf8(text).c_str());
+        static wchar_t text[16384];
+        DWORD_PTR n = 0;
+        if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, sizeof text / sizeof *text,
+                reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n))
+            n = 0;
+        if (n != 0)
+            std::printf("%s\n", utf8(std::wstring(text, n)).c_str());
     }
     return TRUE;
 }
