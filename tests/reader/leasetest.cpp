@@ -41,7 +41,8 @@ bool leaseHeld(const fs::path &file)
     };
     if (::stat(file.c_str(), &status) != 0)
         return false;
-    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    // Not ":" + ... + " ": GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    const std::string inode = std::string(":").append(std::to_string(status.st_ino)).append(" ");
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);)
         if (line.find("LEASE") != std::string::npos && line.find(inode) != std::string::npos)
