@@ -40,7 +40,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tests/x11/session.sh
 source "$root/tests/x11/session.sh"
 portable=${1:?usage: SUDOKU_BOARD_VERSION=V check-windows-installer.sh PORTABLE-FOLDER}
-version=${SUDOKU_BOARD_VERSION:?set SUDOKU_BOARD_VERSION to the program's version (ctest -L wine does)}
+version=${SUDOKU_BOARD_VERSION:?set SUDOKU_BOARD_VERSION to the version of the program (ctest -L wine does)}
 [[ -d $portable ]] || { echo "check-windows-installer: no $portable: run scripts/build-windows.sh first" >&2; exit 1; }
 portable=$(cd "$portable" && pwd)
 out=$(dirname "$portable")

@@ -57,12 +57,13 @@ step() {
   fi
 }
 
-# The configure's chatter only when it fails; the checks it left out always.
+# The configure's chatter only when it fails; the checks it left out for want of their
+# programs always.
 configure() {
   local log
   log=$(mktemp)
   cmake --preset "$1" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
-  grep -- '-- Checks left out:' "$log" || true
+  grep -- '-- Checks left out:.*for want of' "$log" || true
   rm -f "$log"
 }
 

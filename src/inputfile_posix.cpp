@@ -83,7 +83,8 @@ std::size_t InputFile::read(char *buffer, std::size_t size)
 // A writer's open (or a truncate) breaks the lease and waits until we let go: a file that
 // another program opens for writing is refused, during the read as before it, and at once,
 // not after the rest of a long line. While the break is pending, F_GETLEASE reports the
-// type the lease is to become, F_UNLCK. One call a chunk: 0.3 us against 64 KiB read.
+// type the lease is to become, F_UNLCK. Asked once a chunk: a writer waits at most one chunk,
+// and the call is small beside the chunk's read.
 void InputFile::requireLease()
 {
 #ifdef F_GETLEASE
@@ -93,8 +94,8 @@ void InputFile::requireLease()
 }
 
 // Releases the lease and the file. A lease belongs to the open file description and ends
-// when its last descriptor is closed (fcntl(2)), so close() alone releases it: an explicit
-// F_UNLCK would be one more system call (0.5 us here, nearly 1 % of reading a 1 MiB line).
+// when its last descriptor is closed (fcntl(2)), so close() alone releases it, without the
+// system call of an explicit F_UNLCK.
 // The descriptor is O_CLOEXEC, so a child that another thread forks meanwhile keeps the
 // description, and with it the lease, only until its exec.
 void InputFile::close() noexcept
@@ -148,8 +149,7 @@ bool InputFile::takeReadLease()
 {
 #ifdef F_SETLEASE
     // When a writer's open breaks the lease, the kernel signals the lease holder, by
-    // default with SIGIO, whose default action ends the process (the reader's test
-    // "WriterOpeningDuringReadDoesNotKillTheReader" shows it). Ask for SIGURG instead:
+    // default with SIGIO, whose default action ends the process. Ask for SIGURG instead:
     // its default action is to ignore it, so the kernel drops it at once. (A program
     // with a SIGURG handler of its own would see one call per lease break, with si_fd
     // set to our descriptor.) The writer still waits until we release the lease.

@@ -12,18 +12,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "leasetest.h"
 #endif
 
 namespace {
@@ -91,32 +85,6 @@ const QByteArray allOpen = QByteArray(".........\r\n").repeated(9);
 enum class Puzzle { file, missing, folder };
 
 const CellState openCell {QStringLiteral(" "), false, true};
-
-#ifdef Q_OS_LINUX
-// Whether the kernel grants this process a read lease on a file of its own in that folder.
-bool leasesWork(const QByteArray &path)
-{
-    const QByteArray probe = path + ".lease-probe";
-    const int fd = ::open(probe.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::fcntl(fd, F_SETSIG, SIGURG);
-    const bool ok = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return ok;
-}
-
-// A lease in /proc/locks on the inode: "LEASE ... READ PID MAJOR:MINOR:INODE ...".
-bool hasLease(const std::string &inode)
-{
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("LEASE") != std::string::npos && line.find(inode) != std::string::npos)
-            return true;
-    return false;
-}
-#endif
 
 CellState givenCell(QChar shown)
 {
@@ -280,64 +248,34 @@ private slots:
         b.writePuzzle(allOpen);
         b.pressLoad();
         const auto before = b.state();
-        b.writePuzzle("5");
-        const QString path = b.path(QStringLiteral("zadani.txt"));
-        QVERIFY(QFile::resize(path, qint64(4) << 30)); // one line: "5" and zero bytes
-        const QByteArray name = QFile::encodeName(path);
-        if (!leasesWork(name))
+        const std::filesystem::path file = b.path(QStringLiteral("zadani.txt")).toStdU16String();
+        QVERIFY(leasetest::makeLongLine(file));
+        if (!leasetest::leasesWork(file.parent_path()))
             QSKIP("the kernel grants no read lease here");
-        struct stat status
-        {
-        };
-        QCOMPARE(::stat(name.constData(), &status), 0);
 
-        // While the load holds the file's lease, this thread looks at the cursor (the load's
-        // own thread is in read() then), and then asks for the file as a writer would.
-        bool leased = false;
+        // The load's own thread is in read() while the writer's looks at the cursor.
         std::optional<Qt::CursorShape> cursor;
-        std::thread writer([&] {
-            const std::string inode
-                = std::string(":").append(std::to_string(status.st_ino)).append(" ");
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!(leased = hasLease(inode)) && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (const QCursor *shown = QGuiApplication::overrideCursor())
-                cursor = shown->shape();
-            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        });
         QString message;
-        try {
-            b.form().Button1Click();
-        } catch (const puzzle::FileError &e) {
-            message = QString::fromUtf8(e.what());
-        }
-        writer.join();
-        QVERIFY(leased);
+        const auto writer = leasetest::writeDuringRead(
+            file,
+            [&] {
+                try {
+                    b.form().Button1Click();
+                } catch (const puzzle::FileError &e) {
+                    message = QString::fromUtf8(e.what());
+                }
+            },
+            [&] {
+                if (const QCursor *shown = QGuiApplication::overrideCursor())
+                    cursor = shown->shape();
+            });
+        QVERIFY(writer.leaseSeen);
         QCOMPARE(cursor, std::optional(Qt::WaitCursor));
         QCOMPARE(message, QStringLiteral("Access denied"));
         QVERIFY(b.state() == before);
         QVERIFY(!QGuiApplication::overrideCursor());
 #else
         QSKIP("Linux's read lease");
-#endif
-    }
-
-    // Each load releases the file, however often the button is pressed.
-    void loadLeavesNoOpenFile()
-    {
-#ifdef Q_OS_LINUX
-        Board b;
-        b.writePuzzle(allOpen);
-        const auto openFiles
-            = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
-        const auto before = openFiles();
-        for (int i = 0; i < 5; ++i)
-            b.pressLoad();
-        QCOMPARE(openFiles(), before);
-#else
-        QSKIP("counts descriptors in /proc");
 #endif
     }
 };

@@ -2,10 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "readertest.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 namespace readertest {
@@ -72,27 +73,21 @@ std::string errorOf(const fs::path &path)
 }
 
 TempDir::TempDir()
+    : m_dir(QDir::tempPath() + QStringLiteral("/sudoku-board-reader-XXXXXX"))
 {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate
-            = fs::temp_directory_path() / ("sudoku-board-reader-" + std::to_string(random()));
-        std::error_code error;
-        if (fs::create_directory(candidate, error)) {
-            m_path = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a temporary folder");
+    if (!m_dir.isValid())
+        throw std::runtime_error(
+            "cannot create a temporary folder: " + m_dir.errorString().toStdString());
+    m_path = fs::path(m_dir.path().toStdU16String());
 }
 
+// QTemporaryDir removes only what it may enter and list.
 TempDir::~TempDir()
 {
     std::error_code error;
     fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, error);
     for (const auto &entry : fs::recursive_directory_iterator(m_path, error))
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(m_path, error);
 }
 
 std::string joined(const std::string &brk, bool finalBreak)

@@ -7,6 +7,7 @@
 
 #include "puzzlefile.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -32,7 +33,8 @@ std::string printable(const puzzle::Rows &rows);
 std::string errorOf(const fs::path &path);
 std::string noError(const puzzle::Rows &rows);
 
-// A fresh folder in the system's temporary folder, removed with everything in it.
+// A fresh folder in the system's temporary folder, removed with everything in it, also what a
+// test took its permissions from.
 class TempDir
 {
 public:
@@ -44,6 +46,7 @@ public:
     fs::path operator/(const fs::path &name) const { return m_path / name; }
 
 private:
+    QTemporaryDir m_dir;
     fs::path m_path;
 };
 

@@ -4,6 +4,7 @@
 // The POSIX open (inputfile_posix.cpp): each way the open can fail, the read lease against
 // another process that writes, and the file released after a read.
 #include "inputfile.h"
+#include "leasetest.h"
 #include "puzzlefile.h"
 #include "readertest.h"
 
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <memory>
@@ -28,7 +28,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -37,6 +36,7 @@
 namespace {
 
 using namespace readertest;
+using leasetest::leasesWork;
 using puzzle::FileError;
 
 // Runs body in a forked child with an alarm as a watchdog, and returns what body returned, or
@@ -103,24 +103,6 @@ int openDescriptorCount()
     for (rlim_t fd = 0; fd < limit.rlim_cur && fd < 65536; ++fd)
         n += ::fcntl(int(fd), F_GETFD) != -1;
     return n;
-}
-
-// Whether the kernel grants this process a read lease on a file it owns in dir.
-bool leasesWork(const fs::path &dir)
-{
-    const fs::path probe = dir / "lease-probe";
-    if (!writeFile(probe, "x"))
-        return false;
-    const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::fcntl(fd, F_SETSIG, SIGURG);
-    const bool ok = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-    if (ok)
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    ::close(fd);
-    fs::remove(probe);
-    return ok;
 }
 
 // overlayfs, the file system of most containers: see the mapping rows of the table.
@@ -394,6 +376,14 @@ private slots:
                 return s;
             },
             puzzle::tooManyOpenFiles);
+        // An open error without words of the program's own: the system's text.
+        row(
+            "symbolic link loop",
+            [](const TempDir &d) {
+                fs::create_symlink("zadani.txt", d / "zadani.txt");
+                return Situation {d / "zadani.txt"};
+            },
+            "Too many levels of symbolic links");
         // /proc/self/mem is a regular file whose read at offset 0 fails with EIO.
         row(
             "read error", [](const TempDir &) { return device("/proc/self/mem"); },
@@ -438,19 +428,15 @@ private slots:
             QCOMPARE(result.substr(end2 + 1), noError(puzzleRows));
     }
 
-    // The open errors that have words of the program's own, whatever the system calls them.
+    // The errors with words of the program's own that no open of the table above meets on
+    // Linux (a folder opens there; the reader refuses it as no regular file).
     void openErrorsWithTheirOwnWords_data()
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<std::string>("message");
-        QTest::newRow("ENOENT") << ENOENT << std::string(puzzle::fileNotFound);
-        QTest::newRow("ENOTDIR") << ENOTDIR << std::string(puzzle::fileNotFound);
-        QTest::newRow("EACCES") << EACCES << std::string(puzzle::accessDenied);
         QTest::newRow("EPERM") << EPERM << std::string(puzzle::accessDenied);
         QTest::newRow("EISDIR") << EISDIR << std::string(puzzle::accessDenied);
-        QTest::newRow("EMFILE") << EMFILE << std::string(puzzle::tooManyOpenFiles);
         QTest::newRow("ENFILE") << ENFILE << std::string(puzzle::tooManyOpenFiles);
-        QTest::newRow("EIO, the system's text") << EIO << std::string("Input/output error");
     }
 
     void openErrorsWithTheirOwnWords()
@@ -546,46 +532,19 @@ private slots:
 
     // A writer that asks for the file while a long read holds the lease ends that read at
     // once with "Access denied", rather than waiting for the whole scan (up to the kernel's
-    // lease-break time, 45 s by default). The file: one line of 4 GiB, a sparse one.
+    // lease-break time, 45 s by default).
     void writerOpeningDuringReadEndsTheRead()
     {
         TempDir dir;
         const fs::path file = dir / "zadani.txt";
-        QVERIFY(writeFile(file, ""));
-        fs::resize_file(file, std::uintmax_t(4) << 30);
+        QVERIFY(leasetest::makeLongLine(file));
         if (!leasesWork(dir.path()))
             QSKIP("the kernel grants no read lease here");
-        struct stat status
-        {
-        };
-        QCOMPARE(::stat(file.c_str(), &status), 0);
-
         std::string result;
-        std::thread reader([&] { result = errorOf(file); });
-        // The reader's lease, in /proc/locks as "LEASE ... READ PID MAJOR:MINOR:INODE ...".
-        const std::string inode
-            = std::string(":").append(std::to_string(status.st_ino)).append(" ");
-        const auto held = [&] {
-            std::ifstream locks("/proc/locks");
-            for (std::string line; std::getline(locks, line);)
-                if (line.find("LEASE") != std::string::npos
-                    && line.find(inode) != std::string::npos)
-                    return true;
-            return false;
-        };
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!held() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const bool leased = held();
-        // Without O_NONBLOCK the open would wait for the lease; with it, it starts the break.
-        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        const int error = errno;
-        reader.join();
-        if (fd >= 0)
-            ::close(fd);
-        QVERIFY2(leased, "the reader took no lease");
-        QCOMPARE(fd, -1);
-        QCOMPARE(error, EWOULDBLOCK);
+        const auto writer = leasetest::writeDuringRead(file, [&] { result = errorOf(file); });
+        QVERIFY2(writer.leaseSeen, "the reader took no lease");
+        QVERIFY(!writer.opened);
+        QCOMPARE(writer.error, EWOULDBLOCK);
         QCOMPARE(result, std::string(puzzle::accessDenied));
     }
 

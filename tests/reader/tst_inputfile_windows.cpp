@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,43 @@ private:
     HANDLE m_process = nullptr;
 };
 
+// A handle with write access and the share mode given, in this process or in the second one.
+class Writer
+{
+public:
+    Writer(const fs::path &file, DWORD share, bool inThisProcess)
+    {
+        if (!inThisProcess) {
+            m_process = std::make_unique<WriterProcess>(file, share);
+            return;
+        }
+        m_handle = CreateFileW(file.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_reply = m_handle == INVALID_HANDLE_VALUE ? "error " + std::to_string(GetLastError())
+                                                   : std::string("opened");
+    }
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+    ~Writer() { release(); }
+
+    // "opened", "error N", or why there is no reply.
+    std::string reply() { return m_process ? m_process->reply() : m_reply; }
+
+    // Lets go of the file; false when the second process had to be ended by force.
+    bool release()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+        return m_process ? m_process->release() : true;
+    }
+
+private:
+    std::unique_ptr<WriterProcess> m_process;
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    std::string m_reply;
+};
+
 // The system's texts for other errors: Windows has them in UTF-16, the report takes UTF-8.
 // Texts in languages other than English are not ASCII, so a conversion through the local
 // code page garbles them.
@@ -191,28 +229,6 @@ class TestInputFileWindows : public QObject
     Q_OBJECT
 
 private slots:
-    // The open errors that have words of the program's own, whatever the system calls them.
-    void openErrorsWithTheirOwnWords_data()
-    {
-        QTest::addColumn<DWORD>("error");
-        QTest::addColumn<std::string>("message");
-        const auto row = [](const char *name, DWORD error, const char *message) {
-            QTest::newRow(name) << error << std::string(message);
-        };
-        row("ERROR_FILE_NOT_FOUND", ERROR_FILE_NOT_FOUND, puzzle::fileNotFound);
-        row("ERROR_PATH_NOT_FOUND", ERROR_PATH_NOT_FOUND, puzzle::fileNotFound);
-        row("ERROR_ACCESS_DENIED", ERROR_ACCESS_DENIED, puzzle::accessDenied);
-        row("ERROR_SHARING_VIOLATION", ERROR_SHARING_VIOLATION, puzzle::accessDenied);
-        row("ERROR_TOO_MANY_OPEN_FILES", ERROR_TOO_MANY_OPEN_FILES, puzzle::tooManyOpenFiles);
-    }
-
-    void openErrorsWithTheirOwnWords()
-    {
-        QFETCH(DWORD, error);
-        QFETCH(std::string, message);
-        QCOMPARE(puzzle::detail::openErrorMessage(error), message);
-    }
-
     // The Win32 error behind each message: the open fails with exactly that error, so the
     // case proves the reader's mapping of it, not of some other error that maps alike.
     // (Wine's own texts for errors 2, 4 and 5 are these very words, so under Wine the message
@@ -222,6 +238,7 @@ private slots:
     {
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<DWORD>("error");
+        // Empty: the system's English text for the error.
         QTest::addColumn<std::string>("message");
         const auto row
             = [](const char *name, const Setup &setup, DWORD error, const char *message) {
@@ -248,6 +265,10 @@ private slots:
                 return d / "zadani.txt";
             },
             ERROR_ACCESS_DENIED, puzzle::accessDenied);
+        // An error without words of the program's own.
+        row(
+            "name with a <", [](const TempDir &d) { return d / "zadani<.txt"; }, ERROR_INVALID_NAME,
+            "");
     }
 
     void errorAndMessage()
@@ -258,48 +279,57 @@ private slots:
         TempDir dir;
         const fs::path path = setup(dir);
         QCOMPARE(openError(path), error);
-        QCOMPARE(errorOf(path), message);
+        if (!message.empty()) {
+            QCOMPARE(errorOf(path), message);
+            return;
+        }
+        const std::wstring text = systemText(error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        QVERIFY(!text.empty());
+        const std::string got = errorOf(path);
+        QVERIFY2(isTextOf(got, text), ("\"" + got + "\" is not the system's text").c_str());
     }
 
-    void heldOpenForWriting()
+    // Any handle with write access makes our FILE_SHARE_READ open fail with a sharing
+    // violation, whatever the writer shares and whether it is another program's or this one's.
+    // Once it is let go, the file is read, and after every read, also one that stops at the
+    // ninth line, and after the refusal, an exclusive open succeeds: no handle of ours is left.
+    void heldForWritingAndReleased_data()
     {
-        // Any handle with write access makes our FILE_SHARE_READ open fail with a sharing
-        // violation (error 32), another program's or this one's alike.
-        TempDir dir;
-        const fs::path file = dir / "zadani.txt";
-        QVERIFY(writeFile(file, joined("\r\n")));
-        HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        QVERIFY(writer != INVALID_HANDLE_VALUE);
-        auto closeWriter = qScopeGuard([writer] { CloseHandle(writer); });
-        QCOMPARE(errorOf(file), puzzle::accessDenied);
-        closeWriter.dismiss();
-        CloseHandle(writer);
-        QCOMPARE(errorOf(file), noError(puzzleRows));
-    }
-
-    // The writer's share mode does not matter: it holds write access, which our open does not
-    // share.
-    void heldOpenForWritingByAnotherProcess_data()
-    {
+        QTest::addColumn<bool>("inThisProcess");
         QTest::addColumn<DWORD>("share");
-        QTest::newRow("writer shares read, write and delete")
-            << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-        QTest::newRow("writer shares read") << DWORD(FILE_SHARE_READ);
+        QTest::newRow("this process, sharing read and write")
+            << true << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE);
+        QTest::newRow("another process, sharing read, write and delete")
+            << false << DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        QTest::newRow("another process, sharing read") << false << DWORD(FILE_SHARE_READ);
     }
 
-    void heldOpenForWritingByAnotherProcess()
+    void heldForWritingAndReleased()
     {
+        QFETCH(bool, inThisProcess);
         QFETCH(DWORD, share);
         TempDir dir;
         const fs::path file = dir / "zadani.txt";
         QVERIFY(writeFile(file, joined("\r\n")));
-        WriterProcess writer(file, share);
-        QCOMPARE(writer.reply(), "opened");
-        QCOMPARE(openError(file), DWORD(ERROR_SHARING_VIOLATION));
-        QCOMPARE(errorOf(file), puzzle::accessDenied);
-        QVERIFY2(writer.release(), "the second process did not end");
-        QCOMPARE(errorOf(file), noError(puzzleRows)); // after the writer ended
+        const auto exclusiveOpen = [&] {
+            Writer exclusive(file, 0, inThisProcess);
+            const std::string reply = exclusive.reply();
+            return exclusive.release() ? reply : reply + ", and the holder did not end";
+        };
+        {
+            Writer writer(file, share, inThisProcess);
+            QCOMPARE(writer.reply(), "opened");
+            QCOMPARE(openError(file), DWORD(ERROR_SHARING_VIOLATION));
+            QCOMPARE(errorOf(file), puzzle::accessDenied);
+            QVERIFY2(writer.release(), "the second process did not end");
+        }
+        QCOMPARE(exclusiveOpen(), "opened"); // after the refusal
+        for (const std::string &text :
+            {joined("\r\n"), joined("\r\n") + std::string(1 << 20, 'x')}) {
+            QVERIFY(writeFile(file, text));
+            QCOMPARE(errorOf(file), noError(puzzleRows));
+            QCOMPARE(exclusiveOpen(), "opened");
+        }
     }
 
     void whileReadOthersMayReadButNotWrite()
@@ -320,48 +350,7 @@ private slots:
         QVERIFY2(writer == INVALID_HANDLE_VALUE, "our share mode lets no writer in");
     }
 
-    void fileIsReleased()
-    {
-        // After the read an exclusive open succeeds: no handle of ours is left on the file.
-        TempDir dir;
-        const fs::path file = dir / "zadani.txt";
-        QVERIFY(writeFile(file, joined("\r\n")));
-        QCOMPARE(errorOf(file), noError(puzzleRows));
-        HANDLE exclusive = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (exclusive != INVALID_HANDLE_VALUE)
-            CloseHandle(exclusive);
-        QVERIFY(exclusive != INVALID_HANDLE_VALUE);
-    }
-
-    void releasedAfterReadForAnotherProcess()
-    {
-        TempDir dir;
-        const fs::path file = dir / "zadani.txt";
-        // Also a file that is read only to its ninth line: the early stop must release it too.
-        for (const std::string &text :
-            {joined("\r\n"), joined("\r\n") + std::string(1 << 20, 'x')}) {
-            QVERIFY(writeFile(file, text));
-            QCOMPARE(errorOf(file), noError(puzzleRows));
-            WriterProcess writer(file, 0); // exclusive: fails while any handle of ours is left
-            QCOMPARE(writer.reply(), "opened");
-            QVERIFY2(writer.release(), "the second process did not end");
-        }
-        // And after a refusal.
-        {
-            WriterProcess writer(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
-            QCOMPARE(writer.reply(), "opened");
-            QCOMPARE(errorOf(file), puzzle::accessDenied);
-            QVERIFY2(writer.release(), "the second process did not end");
-        }
-        WriterProcess writer(file, 0);
-        QCOMPARE(writer.reply(), "opened");
-        QVERIFY2(writer.release(), "the second process did not end");
-    }
-
     // Handles that are not disk files: refused, and a pipe without blocking on it.
-
-    void deviceIsRefused() { QCOMPARE(errorOf("NUL"), puzzle::accessDenied); }
 
     void devicesOpenableButRefused_data()
     {
@@ -504,14 +493,9 @@ private slots:
         QVERIFY2(notAscii > 0, "no system text in these languages is other than ASCII here");
     }
 
-    void otherErrorsGiveTheSystemsEnglishText()
+    // An application's own code (bit 29), for which the system has no text.
+    void errorWithoutSystemTextGivesItsNumber()
     {
-        const std::wstring text
-            = systemText(ERROR_INVALID_HANDLE, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-        QVERIFY(!text.empty());
-        const std::string message = puzzle::detail::openErrorMessage(ERROR_INVALID_HANDLE);
-        QVERIFY2(isTextOf(message, text), ("\"" + message + "\" is not the system's text").c_str());
-        // An application's own code (bit 29), for which the system has no text.
         QCOMPARE(puzzle::detail::openErrorMessage(0x20001234), "System error 536875572");
     }
 };

@@ -34,7 +34,9 @@ class TestRowSplitter : public QObject
     Q_OBJECT
 
     // The byte fixtures: bytes of a file, the rows they give, and whether the splitter is
-    // done after them (nine lines complete or 0x1A seen).
+    // done after them (nine lines complete or 0x1A seen). Fed in every chunk size, a row
+    // whose splitter is done before its last byte also shows that the bytes fed after that
+    // are ignored, and one chunk of the whole input shows the state at the chunk's end.
     static void lineFixtures()
     {
         using namespace std::string_literals;
@@ -47,6 +49,7 @@ class TestRowSplitter : public QObject
 
         row("lf", joined("\n"), puzzleRows, true);
         row("crlf", joined("\r\n"), puzzleRows, true);
+        // The ninth CR ends the text: done at once, without a next byte that could be an LF.
         row("lone cr", joined("\r"), puzzleRows, true);
         row("mixed breaks",
             R1 + "\r\n" + R2 + "\n" + R3 + "\r" + R4 + "\r\n" + R5 + "\r" + R6 + "\n" + R7 + "\n"
@@ -66,6 +69,7 @@ class TestRowSplitter : public QObject
         row("ctrl-z after the break of line 9", joined("\n") + "\x1A" + "junk\n", puzzleRows, true);
         row("ctrl-z after the cr of line 9", joined("\r") + "\x1A", puzzleRows, true);
         row("ctrl-z first byte", "\x1A"s + joined("\n"), Rows {}, true);
+        row("ctrl-z right after the text of line 1", R1 + "\x1A\n" + R2, makeRows({R1}), true);
         row("ctrl-z after cr", R1 + "\r\x1A\n" + R2, makeRows({R1}), true);
         row("ctrl-z at the start of a line", R1 + "\n" + R2 + "\n\x1A" + R3, makeRows({R1, R2}),
             true);
@@ -90,7 +94,7 @@ class TestRowSplitter : public QObject
         row("short rows", "12345\n\n1234567\r\n123456789",
             makeRows({"12345", "", "1234567", "123456789"}), false);
         row("fewer than nine lines", R1 + "\n" + R2 + "\n", makeRows({R1, R2}), false);
-        row("empty file", "", Rows {}, false);
+        row("empty file", "", Rows {}, false); // finish() without a byte fed
         row("only lf", "\n", Rows {}, false);
         row("only cr", "\r", Rows {}, false);
         row("nine empty lines", "\n\n\n\n\n\n\n\n\n", Rows {}, true);
@@ -153,33 +157,6 @@ private slots:
         QCOMPARE(printable(read), printable(rows));
         for (const auto &row : read)
             QVERIFY(row.size() <= std::size_t(puzzle::columnCount));
-    }
-
-    void ignoresBytesAfterDone()
-    {
-        puzzle::RowSplitter splitter;
-        splitter.feed(joined("\n"));
-        QVERIFY(splitter.done());
-        splitter.feed("XXXXXXXXX\n");
-        QCOMPARE(printable(splitter.finish()), printable(puzzleRows));
-
-        splitter.feed(R1 + "\x1A");
-        QVERIFY(splitter.done());
-        splitter.feed("\n" + R2);
-        QCOMPARE(printable(splitter.finish()), printable(makeRows({R1})));
-    }
-
-    void ninthCarriageReturnAtChunkEndIsDone()
-    {
-        puzzle::RowSplitter splitter;
-        splitter.feed(joined("\r"));
-        QVERIFY(splitter.done());
-    }
-
-    void finishWithoutInput()
-    {
-        puzzle::RowSplitter splitter;
-        QCOMPARE(printable(splitter.finish()), printable(Rows {}));
     }
 
     void requireFullRowsPassesFullRows()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 //
-// The scan for the end of a long line.
+// The scan for the end of a long line (linebreak.h).
 #include "linebreak.h"
 #include "puzzlefile.h"
 #include "readertest.h"
@@ -14,7 +14,7 @@
 
 using namespace readertest;
 
-class TestScan : public QObject
+class TestLineBreak : public QObject
 {
     Q_OBJECT
 
@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestScan)
-#include "tst_scan.moc"
+QTEST_APPLESS_MAIN(TestLineBreak)
+#include "tst_linebreak.moc"
