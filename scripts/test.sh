@@ -63,7 +63,11 @@ configure() {
   local log
   log=$(mktemp)
   cmake --preset "$1" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
-  grep -- '-- Checks left out:.*for want of' "$log" || true
+  # The whole run has every tool installed: a check left out there is a missing install step.
+  if grep -- '-- Checks left out:.*for want of' "$log" && $windows; then
+    rm -f "$log"
+    return 1
+  fi
   rm -f "$log"
 }
 
