@@ -15,22 +15,24 @@
 
 namespace forms {
 
-std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QString &programName)
+void TApplication::Initialize()
 {
-    std::unique_ptr<QApplication> application;
     choosePlatform();
     if (!QCoreApplication::instance()) {
+        if (const QString shortage = startupShortage(); !shortage.isEmpty())
+            failStartup(title(), shortage);
         // Before Qt asks fontconfig for the first time (at the first text laid out), or it
         // loads the full set; meanwhile the window system starts.
         RegularFaceSelection fonts;
-        holdBackMessages(programName);
-        {
-            const NoStartupDialogs noMessageBox;
-            application = std::make_unique<QApplication>(argc, argv);
-        }
+        holdBackMessages(title());
+        refuseStartupDialogs();
+        m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
+        allowStartupDialogs();
         releaseMessages();
         fonts.wait();
     }
+    // The name of the desktop entry, which Wayland compositors match with the window's app_id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SUDOKU_BOARD_APP_ID));
     installAccessibleInterfaces();
 
     // An X11 window carries every size of its icon, all asked for when the window is created:
@@ -39,7 +41,6 @@ std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QS
                                                                        : PngIconRead::WhenAsked;
     QApplication::setWindowIcon(
         pngIcon(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}, read));
-    return application;
 }
 
 int runProgram(int argc, char **argv, void (*body)())

@@ -110,12 +110,8 @@ QString startupFailureReason(const QString &fatalText)
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(g_heldBackMutex);
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(g_programName),
-            qPrintable(startupFailureReason(text)));
-        std::fflush(stderr);
-        std::_Exit(startupFailureExitCode);
-    }
+    if (type == QtFatalMsg)
+        failStartup(g_programName, startupFailureReason(text));
     if (!g_holdingBack) { // logged on another thread as the start-up ended
         lock.unlock();
         g_previousHandler(type, context, text);
@@ -125,6 +121,15 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
 }
 
 } // namespace
+
+void failStartup(const QString &programName, const QString &reason)
+{
+    std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(programName),
+        qPrintable(reason));
+    std::fflush(stderr);
+    // Not exit(): Qt's half-started objects are not to be destroyed.
+    std::_Exit(startupFailureExitCode);
+}
 
 void holdBackMessages(const QString &programName)
 {

@@ -14,4 +14,8 @@ namespace forms {
 void holdBackMessages(const QString &programName);
 void releaseMessages();
 
+// Ends the process with startupFailureExitCode and the one line, led by programName, that says
+// why the window system cannot start.
+[[noreturn]] void failStartup(const QString &programName, const QString &reason);
+
 } // namespace forms

@@ -201,9 +201,9 @@ private slots:
         QVERIFY(!abortHasIcon);
     }
 
-    // At the open-file limit the report still gets descriptors of its own (an X11 window needs
-    // one for its pixels), and they are held back again once it is closed.
-    void reportHasDescriptorsAtTheLimit()
+    // At the open-file limit a load still shows its report, with the limit's message. (That the
+    // report is drawn on X11 there is checked on Xvfb, by tests/x11/input-edges.sh.)
+    void reportShowsAtTheLimit()
     {
 #ifdef Q_OS_UNIX
         QTemporaryDir folder;
@@ -240,24 +240,28 @@ private slots:
         const bool openedBefore = opens();
 
         QString text;
-        bool openedDuringReport = false;
         const bool answered = answerReport([&] { load->click(); },
             [&](QMessageBox *report) {
                 text = report->text();
-                openedDuringReport = opens();
                 report->close();
             });
-        const bool openedAfter = opens();
         liftLimit(); // before the checks, whose report of a failure may need descriptors
 
         QVERIFY(!openedBefore);
         QVERIFY2(answered, "no error report at the limit");
         QCOMPARE(text, "Too many open files." + reportChoices);
-        QVERIFY(openedDuringReport);
-        QVERIFY(!openedAfter);
 #else
         QSKIP("Windows has no open-file limit a window depends on");
 #endif
+    }
+
+    // A Wayland compositor finds the window's icon and name in the desktop entry whose name the
+    // program gives Qt for the window's app_id: the entry the install puts in place.
+    void desktopEntryIsTheWindowsName()
+    {
+        const QString name = QGuiApplication::desktopFileName();
+        QVERIFY2(QFile::exists(QStringLiteral(DESKTOP_ENTRIES "/%1.desktop").arg(name)),
+            qPrintable(name));
     }
 
     // No window without its components: newForm() is the only way to make one.
