@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/startup.h"
 #include "forms/accessible.h"
+#include "forms/destroyedwindows.h"
 #include "forms/errorreport.h"
 #include "forms/fontselection.h"
 #include "forms/pngicon.h"
@@ -34,6 +35,7 @@ void TApplication::Initialize()
     // The name of the desktop entry, which Wayland compositors match with the window's app_id.
     QGuiApplication::setDesktopFileName(QStringLiteral(SUDOKU_BOARD_APP_ID));
     installAccessibleInterfaces();
+    closeDestroyedWindows();
 
     // An X11 window carries every size of its icon, all asked for when the window is created:
     // they are read while the window is built.
