@@ -27,7 +27,8 @@ public:
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
             // Qt hides a window before it destroys it itself.
             if (window->isVisible() && window->handle() && window->winId() == destroyed->window)
-                QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    window, [window] { window->close(); }, Qt::QueuedConnection);
         }
         return false;
     }
