@@ -150,8 +150,13 @@ QString startupFailureReason(const QString &platformList, const QList<StartupMes
         const QString why = !own[k].isEmpty() ? own[k]
             : !uncategorised[k].isEmpty()     ? uncategorised[k]
                                               : loader[k];
+        // Nothing said of the platform: Qt's last word, such as the warning it was told to
+        // abort at.
         if (count == 1)
-            return why.isEmpty() ? noPlatformAtAll : why;
+            return !why.isEmpty()            ? why
+                : !noPlatformAtAll.isEmpty() ? noPlatformAtAll
+                : messages.isEmpty()         ? QString()
+                                             : firstLine(messages.last().text);
         const QString name = platformTitle(platforms[k]);
         tried.append(why.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, why));
     }

@@ -334,6 +334,8 @@ private slots:
             << "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.";
         QTest::newRow("eglfs without a runtime folder")
             << "eglfs" << Messages {noRuntimeFolder, noDrmDevice} << "Could not find DRM device!";
+        QTest::newRow("aborted at a warning on another matter")
+            << "eglfs" << Messages {noRuntimeFolder} << noRuntimeFolder.text;
     }
 
     void failureReasonFromQtsWords()

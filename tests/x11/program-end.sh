@@ -16,7 +16,7 @@ binary=$(realpath "$1")
 source "$(dirname "$0")/session.sh"
 trap stop_session EXIT
 
-for tool in Xvfb xdotool xwininfo import convert; do
+for tool in Xvfb xdotool xwininfo xprop import convert; do
     command -v "$tool" >/dev/null || fail "missing $tool (Debian: xvfb xdotool x11-utils imagemagick)"
 done
 
@@ -50,6 +50,11 @@ window_or_end() {
 
 start_session none
 mkdir -p "$session_dir/empty"
+# With no client left, as between two starts here, the X server resets, and a client that
+# connects meanwhile is dropped ("could not connect to display", 2 starts in about 500): one
+# client stays connected throughout, as a window manager would.
+xprop -root -spy >/dev/null 2>&1 &
+_pids+=($!)
 
 # Each start under its own limit, in a folder without zadani.txt. A start that ends must end
 # within seconds; one that shows a window must draw the board in it.
