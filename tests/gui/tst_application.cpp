@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProxyStyle>
@@ -525,10 +526,15 @@ private slots:
         const ProbeResult result
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 217);
+        // Wayland's own failure where Qt's plugin for it is installed (Debian: qt6-wayland, as
+        // setup.sh --test has it), else the loader's word that it is missing.
+        const bool waylandInstalled = QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+            + QStringLiteral("/platforms/libqwayland-generic.so"));
         // libwayland may add a line of its own, on its runtime folder.
         const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
-        QVERIFY2(lines.contains("startup_probe: cannot start the window system: tried "
-                     + x11Unreached + " and " + waylandUnreached),
+        QVERIFY2(
+            lines.contains("startup_probe: cannot start the window system: tried " + x11Unreached
+                + " and " + (waylandInstalled ? waylandUnreached : waylandMissing)),
             qPrintable(result.err));
     }
 
