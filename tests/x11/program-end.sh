@@ -51,8 +51,9 @@ window_or_end() {
 start_session none
 mkdir -p "$session_dir/empty"
 # With no client left, as between two starts here, the X server resets, and a client that
-# connects meanwhile is dropped ("could not connect to display", 2 starts in about 500): one
-# client stays connected throughout, as a window manager would.
+# connects meanwhile can be dropped ("could not connect to display": 3 of about 700 starts
+# without it, none of about 340 with it): one client stays connected throughout, as a window
+# manager would.
 xprop -root -spy >/dev/null 2>&1 &
 _pids+=($!)
 
