@@ -110,10 +110,11 @@ QString startupFailureReason(const QString &platformList, const QList<StartupMes
         platforms.append(QString()); // Qt's own choice, which no message names
     // Each platform tried, with the first thing said about it: its own category's word, else an
     // uncategorised critical one (Wayland's "Failed to create wl_display", eglfs's fatal "Could
-    // not find DRM device!"; Qt's warnings on other matters are at most warnings), else the
-    // plugin loader's, at any level ("found but could not be loaded" is information). Qt tries
-    // the platforms in turn, and the loader speaks of one when it is done with it, so an
-    // uncategorised word belongs to the first platform from the current one on that has none.
+    // not find DRM device!"; what Qt says of other matters, such as QStandardPaths's runtime
+    // folder, is a warning at most), else the plugin loader's, at any level ("found but could
+    // not be loaded" is information). Qt tries the platforms in turn, and the loader speaks of
+    // one when it is done with it, so an uncategorised word belongs to the first platform from
+    // the current one on that has none.
     const auto count = platforms.size();
     QStringList own(count), uncategorised(count), loader(count);
     qsizetype current = 0;
