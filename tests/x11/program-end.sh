@@ -14,7 +14,9 @@ set -uo pipefail
 binary=$(realpath "$1")
 # shellcheck source=tests/x11/session.sh disable=SC2154
 source "$(dirname "$0")/session.sh"
-trap stop_session EXIT
+pid=
+# The start under test too, where a check fails before it ended.
+trap '[[ -z $pid ]] || kill "$pid" 2>/dev/null; stop_session' EXIT
 
 for tool in Xvfb xdotool xwininfo xprop import convert; do
     command -v "$tool" >/dev/null || fail "missing $tool (Debian: xvfb xdotool x11-utils imagemagick)"
