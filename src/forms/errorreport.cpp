@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/errorreport.h"
-#include "forms/descriptorreserve.h"
-#include "forms/tapplication.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -27,7 +25,6 @@ QString exceptionMessage(const std::exception_ptr &error)
 
 bool showErrorReport(const QString &title, const QString &message, QWidget *parent)
 {
-    const DescriptorsForTheReport reserve; // outlives the report's window
     // The title is set here, not left to Qt, which would fall back to its display name.
     QMessageBox report(QMessageBox::Critical, title,
         withFullStop(message)
@@ -41,17 +38,6 @@ bool showErrorReport(const QString &title, const QString &message, QWidget *pare
     for (QAbstractButton *button : report.buttons())
         button->setIcon(QIcon());
     return report.exec() == QMessageBox::Abort;
-}
-
-void runEventHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        if (!Application)
-            throw;
-        Application->handleException(std::current_exception());
-    }
 }
 
 } // namespace forms

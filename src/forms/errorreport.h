@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
 
 class QWidget;
 
@@ -20,8 +19,5 @@ QString exceptionMessage(const std::exception_ptr &error);
 // The modal error report with the system's error icon: go on (the default, also Escape and the
 // close box) or abort. True when the user chose abort.
 bool showErrorReport(const QString &title, const QString &message, QWidget *parent);
-
-// Runs an event handler; an exception that escapes it goes to the application's error report.
-void runEventHandler(const std::function<void()> &handler);
 
 } // namespace forms

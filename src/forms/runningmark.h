@@ -6,13 +6,7 @@ namespace forms {
 
 // Windows: holds, until the process ends, the named mutex by which the installer and the
 // uninstaller see that the program runs (its files cannot be replaced or deleted then).
-// A mark that cannot be made is no reason not to run. Elsewhere no installer asks for it.
-#ifdef _WIN32
+// A mark that cannot be made is no reason not to run. runningmark_windows.cpp, _posix.cpp.
 void holdRunningMark();
-#else
-inline void holdRunningMark()
-{
-}
-#endif
 
 } // namespace forms

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/startup.h"
 #include "forms/accessible.h"
+#include "forms/destroyedwindows.h"
 #include "forms/errorreport.h"
 #include "forms/fontselection.h"
 #include "forms/pngicon.h"
@@ -15,23 +16,26 @@
 
 namespace forms {
 
-std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QString &programName)
+void TApplication::Initialize()
 {
-    std::unique_ptr<QApplication> application;
     choosePlatform();
     if (!QCoreApplication::instance()) {
+        if (const QString shortage = startupShortage(); !shortage.isEmpty())
+            failStartup(title(), shortage);
         // Before Qt asks fontconfig for the first time (at the first text laid out), or it
         // loads the full set; meanwhile the window system starts.
         RegularFaceSelection fonts;
-        holdBackMessages(programName);
-        {
-            const NoStartupDialogs noMessageBox;
-            application = std::make_unique<QApplication>(argc, argv);
-        }
+        holdBackMessages(title());
+        refuseStartupDialogs();
+        m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
+        allowStartupDialogs();
         releaseMessages();
         fonts.wait();
     }
+    // The name of the desktop entry, which Wayland compositors match with the window's app_id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SUDOKU_BOARD_APP_ID));
     installAccessibleInterfaces();
+    closeDestroyedWindows();
 
     // An X11 window carries every size of its icon, all asked for when the window is created:
     // they are read while the window is built.
@@ -39,7 +43,6 @@ std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QS
                                                                        : PngIconRead::WhenAsked;
     QApplication::setWindowIcon(
         pngIcon(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}, read));
-    return application;
 }
 
 int runProgram(int argc, char **argv, void (*body)())

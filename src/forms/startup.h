@@ -2,22 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #pragma once
 
-#include <QString>
-
-#include <memory>
-
-class QApplication;
-
 namespace forms {
 
 // The exit code of a program that could not start: the window system failed, or an exception
 // escaped before the event loop ran.
 inline constexpr int startupFailureExitCode = 217;
-
-// Starts the window system, unless a QApplication exists already, and takes the application
-// icon. Ends the process with startupFailureExitCode and one line on standard error, led by
-// programName, when the window system cannot start.
-std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QString &programName);
 
 // The program's main block: creates the application object, runs body, and turns an
 // exception that escapes it into the error report and startupFailureExitCode.

@@ -5,6 +5,13 @@
 #include <QByteArray>
 #include <QtGui/qtguiglobal.h>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace forms {
 
 void choosePlatform()
@@ -15,11 +22,43 @@ void choosePlatform()
     // Wayland still serves where no X server can be reached.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // With X11's shared memory, each window's pixels come as a descriptor that the X server
+    // sends; a process at its open-file limit cannot take it, and Qt waits for it for good, with
+    // the window black. The pixels go through the X connection instead.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 #endif
 }
 
+QString startupShortage()
+{
+    // Once the window is up, the start holds five descriptors here: the X connection, the
+    // session bus and an event loop's wakeup on each of Qt's three threads. With fewer free,
+    // GLib aborts with a core dump, a plugin fails to load under a misleading message, or the
+    // window has no input method; one more is spared for a desktop session's further buses.
+    // The lowest free ones are taken, and given back at once.
+    std::array<int, 6> taken {};
+    taken.fill(-1);
+    bool shortage = false;
+    for (int &fd : taken) {
+        fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            shortage = errno == EMFILE;
+            break;
+        }
+    }
+    for (int fd : taken)
+        if (fd >= 0)
+            ::close(fd);
+    return shortage ? QString::fromLocal8Bit(std::strerror(EMFILE)) : QString();
+}
+
 // Qt's start shows no dialog of its own here: it reports a failure on standard error.
-NoStartupDialogs::NoStartupDialogs() = default;
-NoStartupDialogs::~NoStartupDialogs() = default;
+void refuseStartupDialogs()
+{
+}
+void allowStartupDialogs()
+{
+}
 
 } // namespace forms

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cwchar>
+#include <utility>
 #include <windows.h>
 
 namespace forms {
@@ -16,7 +17,15 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
 }
 
+// Handles have no per-process limit that a window's start could meet.
+QString startupShortage()
+{
+    return {};
+}
+
 namespace {
+
+HHOOK g_dialogHook = nullptr;
 
 LRESULT CALLBACK refuseDialogs(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -33,15 +42,15 @@ LRESULT CALLBACK refuseDialogs(int code, WPARAM wParam, LPARAM lParam)
 // before its fatal error (unless the process has a console) and waits for a click. The start-up
 // failure is reported as on every system instead: while the hook lives, no dialog (the window
 // class of a message box) can be created on this thread.
-NoStartupDialogs::NoStartupDialogs()
-    : m_hook(SetWindowsHookExW(WH_CBT, refuseDialogs, nullptr, GetCurrentThreadId()))
+void refuseStartupDialogs()
 {
+    g_dialogHook = SetWindowsHookExW(WH_CBT, refuseDialogs, nullptr, GetCurrentThreadId());
 }
 
-NoStartupDialogs::~NoStartupDialogs()
+void allowStartupDialogs()
 {
-    if (m_hook)
-        UnhookWindowsHookEx(static_cast<HHOOK>(m_hook));
+    if (g_dialogHook)
+        UnhookWindowsHookEx(std::exchange(g_dialogHook, nullptr));
 }
 
 } // namespace forms

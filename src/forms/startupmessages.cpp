@@ -25,25 +25,29 @@ std::mutex g_heldBackMutex;
 bool g_holdingBack = false;
 QtMessageHandler g_previousHandler = nullptr;
 QString g_programName;
-struct HeldMessage
-{
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-QList<HeldMessage> g_heldBack;
+QList<StartupMessage> g_heldBack;
 
-// The platforms Qt tries in turn (QT_QPA_PLATFORM, such as "xcb;wayland").
-QStringList platformsTried()
+// The platforms Qt tries in turn, as it names them: "XCB:arg;Wayland" tries xcb, then wayland.
+QStringList platformsIn(const QString &platformList)
 {
-    return qEnvironmentVariable("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts);
+    QStringList platforms;
+    for (const QString &entry : platformList.split(u';', Qt::SkipEmptyParts))
+        platforms.append(entry.section(u':', 0, 0).toLower());
+    return platforms;
+}
+
+bool isLoaderWord(const StartupMessage &message)
+{
+    return message.category == "qt.qpa.plugin";
 }
 
 // Whether Qt logged the message while it tried that platform: under the platform's own
 // category (qt.qpa.xcb), or as the plugin loader's word about it.
-bool isAbout(const HeldMessage &message, const QString &platform)
+bool isAbout(const StartupMessage &message, const QString &platform)
 {
-    if (message.category == "qt.qpa.plugin")
+    if (platform.isEmpty())
+        return false;
+    if (isLoaderWord(message))
         return message.text.contains(QStringLiteral("\"%1\"").arg(platform));
     return message.category == "qt.qpa." + platform.toLatin1();
 }
@@ -57,36 +61,86 @@ QString firstLine(const QString &text)
     return line;
 }
 
-QString startupFailureReason(const QString &fatalText)
+// Qt's last word when no platform of the list started, which names none of their reasons.
+bool isNoPlatformAtAll(const StartupMessage &message)
 {
-    const QStringList platforms = platformsTried();
-    if (platforms.size() < 2) {
-        for (const HeldMessage &held : std::as_const(g_heldBack))
-            if (held.type != QtDebugMsg && held.type != QtInfoMsg)
-                return firstLine(held.text);
-        return firstLine(fatalText);
-    }
-    // Each platform tried, with the first thing said about it: its own category's word, else
-    // an uncategorised one (Wayland's "Failed to create wl_display" has none), else the plugin
-    // loader's. Qt tries the platforms in turn, so an uncategorised word belongs to the first
-    // platform, from the last one spoken of on, that has nothing of its own yet.
+    return message.type == QtFatalMsg
+        && message.text.startsWith(QLatin1String(
+            "This application failed to start because no Qt platform plugin could be initialized"));
+}
+
+QString platformTitle(const QString &platform)
+{
+    if (platform == u"xcb")
+        return QStringLiteral("X11");
+    if (platform == u"wayland")
+        return QStringLiteral("Wayland");
+    return platform;
+}
+
+// Qt ends the process itself, right after the handler returns, at the Nth warning when
+// QT_FATAL_WARNINGS is N (any other word: 1), and at the Nth critical message for
+// QT_FATAL_CRITICALS.
+bool qtEndsAfter(QtMsgType type)
+{
+    const auto countFrom = [](const char *name) {
+        const QByteArray value = qgetenv(name);
+        bool isNumber = false;
+        const int count = value.toInt(&isNumber, 0);
+        return value.isEmpty() ? 0 : isNumber ? count : 1;
+    };
+    static int warningsLeft = countFrom("QT_FATAL_WARNINGS");
+    static int criticalsLeft = countFrom("QT_FATAL_CRITICALS");
+    int *left = type == QtWarningMsg ? &warningsLeft
+        : type == QtCriticalMsg      ? &criticalsLeft
+                                     : nullptr;
+    if (!left || *left < 1)
+        return false;
+    if (*left > 1)
+        --*left;
+    return *left == 1;
+}
+
+} // namespace
+
+QString startupFailureReason(const QString &platformList, const QList<StartupMessage> &messages)
+{
+    QStringList platforms = platformsIn(platformList);
+    if (platforms.isEmpty())
+        platforms.append(QString()); // Qt's own choice, which no message names
+    // Each platform tried, with the first thing said about it: its own category's word, else an
+    // uncategorised critical one (Wayland's "Failed to create wl_display", eglfs's fatal "Could
+    // not find DRM device!"; what Qt says of other matters, such as QStandardPaths's runtime
+    // folder, is a warning at most), else the plugin loader's, at any level ("found but could
+    // not be loaded" is information). Qt tries the platforms in turn, and the loader speaks of
+    // one when it is done with it, so an uncategorised word belongs to the first platform from
+    // the current one on that has none.
     const auto count = platforms.size();
     QStringList own(count), uncategorised(count), loader(count);
     qsizetype current = 0;
-    for (const HeldMessage &held : std::as_const(g_heldBack)) {
-        if (held.type == QtDebugMsg || held.type == QtInfoMsg)
-            continue;
+    QString noPlatformAtAll;
+    for (const StartupMessage &message : messages) {
+        const bool isWarning = message.type != QtDebugMsg && message.type != QtInfoMsg;
         const auto about = std::find_if(platforms.cbegin(), platforms.cend(),
-            [&](const QString &platform) { return isAbout(held, platform); });
+            [&](const QString &platform) { return isAbout(message, platform); });
         if (about != platforms.cend()) {
-            current = about - platforms.cbegin();
-            QString &why = held.category == "qt.qpa.plugin" ? loader[current] : own[current];
-            if (why.isEmpty())
-                why = firstLine(held.text);
-        } else if (held.category.isEmpty() || held.category == "default") {
+            const qsizetype k = about - platforms.cbegin();
+            if (isLoaderWord(message)) {
+                if (loader[k].isEmpty())
+                    loader[k] = firstLine(message.text);
+                current = qMin(k + 1, count - 1);
+            } else {
+                current = k;
+                if (isWarning && own[k].isEmpty())
+                    own[k] = firstLine(message.text);
+            }
+        } else if (isNoPlatformAtAll(message)) {
+            noPlatformAtAll = firstLine(message.text);
+        } else if ((message.type == QtCriticalMsg || message.type == QtFatalMsg)
+            && (message.category.isEmpty() || message.category == "default")) {
             for (qsizetype k = current; k < count; ++k) {
                 if (own[k].isEmpty() && uncategorised[k].isEmpty()) {
-                    uncategorised[k] = firstLine(held.text);
+                    uncategorised[k] = firstLine(message.text);
                     break;
                 }
             }
@@ -94,37 +148,57 @@ QString startupFailureReason(const QString &fatalText)
     }
     QStringList tried;
     for (qsizetype k = 0; k < count; ++k) {
-        const QString &platform = platforms[k];
         const QString why = !own[k].isEmpty() ? own[k]
             : !uncategorised[k].isEmpty()     ? uncategorised[k]
                                               : loader[k];
-        const QString name = platform == u"xcb" ? QStringLiteral("X11")
-            : platform == u"wayland"            ? QStringLiteral("Wayland")
-                                                : platform;
+        // Nothing said of the platform: Qt's last word, such as the warning it was told to
+        // abort at.
+        if (count == 1)
+            return !why.isEmpty()            ? why
+                : !noPlatformAtAll.isEmpty() ? noPlatformAtAll
+                : messages.isEmpty()         ? QString()
+                                             : firstLine(messages.last().text);
+        const QString name = platformTitle(platforms[k]);
         tried.append(why.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, why));
     }
     const QString last = tried.takeLast();
     return QStringLiteral("tried %1 and %2").arg(tried.join(QStringLiteral(", ")), last);
 }
 
+namespace {
+
+void sayFailure(const QString &programName, const QString &reason)
+{
+    std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(programName),
+        qPrintable(reason));
+    std::fflush(stderr);
+}
+
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(g_heldBackMutex);
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(g_programName),
-            qPrintable(startupFailureReason(text)));
-        std::fflush(stderr);
-        std::_Exit(startupFailureExitCode);
-    }
     if (!g_holdingBack) { // logged on another thread as the start-up ended
         lock.unlock();
         g_previousHandler(type, context, text);
         return;
     }
     g_heldBack.append({type, context.category, text});
+    const QString platformList = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (type == QtFatalMsg)
+        failStartup(g_programName, startupFailureReason(platformList, g_heldBack));
+    // The user asked Qt to abort here: the line is said first, and the core dump left to Qt.
+    if (qtEndsAfter(type))
+        sayFailure(g_programName, startupFailureReason(platformList, g_heldBack));
 }
 
 } // namespace
+
+void failStartup(const QString &programName, const QString &reason)
+{
+    sayFailure(programName, reason);
+    // Not exit(): Qt's half-started objects are not to be destroyed.
+    std::_Exit(startupFailureExitCode);
+}
 
 void holdBackMessages(const QString &programName)
 {
@@ -137,7 +211,7 @@ void holdBackMessages(const QString &programName)
 void releaseMessages()
 {
     qInstallMessageHandler(g_previousHandler);
-    QList<HeldMessage> held;
+    QList<StartupMessage> held;
     {
         const std::lock_guard lock(g_heldBackMutex);
         g_holdingBack = false;
@@ -145,10 +219,10 @@ void releaseMessages()
     }
     // Where a later platform of the list started, the earlier ones' failures were the plan
     // working (X11 first, Wayland where no X server answers), not news for the user.
-    const QStringList platforms = platformsTried();
+    const QStringList platforms = platformsIn(qEnvironmentVariable("QT_QPA_PLATFORM"));
     const qsizetype started = platforms.indexOf(QGuiApplication::platformName());
     const QStringList passedOver = platforms.mid(0, qMax(started, qsizetype(0)));
-    for (const HeldMessage &message : std::as_const(held)) {
+    for (const StartupMessage &message : std::as_const(held)) {
         const bool aboutPassedOver = std::any_of(passedOver.cbegin(), passedOver.cend(),
             [&](const QString &platform) { return isAbout(message, platform); });
         if (aboutPassedOver)

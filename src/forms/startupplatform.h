@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #pragma once
 
+#include <QString>
+
 namespace forms {
 
 // Where the start-up differs per system: startup_posix.cpp, startup_windows.cpp.
@@ -9,17 +11,13 @@ namespace forms {
 // The window system Qt is to start, unless the user chose one in QT_QPA_PLATFORM.
 void choosePlatform();
 
-// While it lives, Qt's start cannot stop at a message box of its own.
-class NoStartupDialogs
-{
-public:
-    NoStartupDialogs();
-    ~NoStartupDialogs();
-    NoStartupDialogs(const NoStartupDialogs &) = delete;
-    NoStartupDialogs &operator=(const NoStartupDialogs &) = delete;
+// Why the window system cannot start, found before Qt tries it and fails in a way of its own,
+// or nothing.
+QString startupShortage();
 
-private:
-    void *m_hook = nullptr;
-};
+// From refuseStartupDialogs() to allowStartupDialogs(), Qt's start cannot stop at a message box
+// of its own.
+void refuseStartupDialogs();
+void allowStartupDialogs();
 
 } // namespace forms

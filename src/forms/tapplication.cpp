@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tapplication.h"
 #include "forms/errorreport.h"
-#include "forms/startup.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -26,12 +25,6 @@ TApplication::~TApplication()
     m_qapp.reset();
     if (Application == this)
         Application = nullptr;
-}
-
-void TApplication::Initialize()
-{
-    if (auto started = startWindowSystem(m_argc, m_argv, title()))
-        m_qapp = std::move(started);
 }
 
 void TApplication::adoptForm(std::unique_ptr<TForm> form)
@@ -68,6 +61,17 @@ void TApplication::handleException(std::exception_ptr error)
     QWidget *parent = m_mainForm && m_mainForm->isVisible() ? m_mainForm : nullptr;
     if (showErrorReport(title(), exceptionMessage(error), parent))
         terminate();
+}
+
+void runEventHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (!Application)
+            throw;
+        Application->handleException(std::current_exception());
+    }
 }
 
 } // namespace forms

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,9 @@ public:
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
-    // Starts the window system and takes the application icon (startup.cpp). Ends the process
-    // with exit code 217 and one line on standard error when the window system cannot start.
+    // Starts the window system, unless a QApplication exists already, and takes the application
+    // icon (startup.cpp). Ends the process with exit code 217 and one line on standard error
+    // when the window system cannot start.
     void Initialize();
 
     // Creates a window of class T from its layout description and stores it in reference;
@@ -41,7 +43,6 @@ public:
 
     // The executable's file name without folder and extension.
     QString title() const;
-    TForm *mainForm() const { return m_mainForm; }
 
 private:
     void adoptForm(std::unique_ptr<TForm> form);
@@ -55,6 +56,9 @@ private:
 };
 
 extern TApplication *Application;
+
+// Runs an event handler; an exception that escapes it goes to the application's error report.
+void runEventHandler(const std::function<void()> &handler);
 
 template <class T> void TApplication::CreateForm(T *&reference)
 {

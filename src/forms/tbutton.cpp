@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tbutton.h"
 
-#include "forms/errorreport.h"
+#include "forms/tapplication.h"
 
 namespace forms {
 

@@ -3,6 +3,7 @@
 #include "testmain.h"
 
 #include "forms/errorreport.h"
+#include "forms/startupmessages.h"
 #include "forms/tbutton.h"
 #include "unit1.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProxyStyle>
@@ -58,6 +60,8 @@ ProbeResult runProcess(const QString &program, const QStringList &arguments,
         lines(process.readAllStandardError())};
 }
 
+using Messages = QList<forms::StartupMessage>;
+
 const QString reportChoices
     = QStringLiteral("\n\nChoose OK to go on, or Abort to end the program.");
 
@@ -89,6 +93,38 @@ bool answerReport(
     poll.stop();
     return answered;
 }
+
+// What Qt 6.4 logs while it tries to start a window system, as recorded on Debian 12.
+forms::StartupMessage foundNotLoaded(const char *platform)
+{
+    return {QtInfoMsg, "qt.qpa.plugin",
+        QStringLiteral(
+            "Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.")
+            .arg(QLatin1String(platform))};
+}
+const forms::StartupMessage x11NoDisplay {
+    QtWarningMsg, "qt.qpa.xcb", QStringLiteral("could not connect to display :65000")};
+const forms::StartupMessage noWaylandDisplay {
+    QtCriticalMsg, "", QStringLiteral("Failed to create wl_display (No such file or directory)")};
+// Wayland's plugin not installed.
+const forms::StartupMessage waylandNotFound {QtWarningMsg, "qt.qpa.plugin",
+    QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\"")};
+const forms::StartupMessage noPlatformAtAll {QtFatalMsg, "default",
+    QStringLiteral("This application failed to start because no Qt platform plugin could be "
+                   "initialized. Reinstalling the application may fix this problem.\n\n"
+                   "Available platform plugins are: minimal, offscreen, xcb, eglfs.\n")};
+const forms::StartupMessage noRuntimeFolder {QtWarningMsg, "default",
+    QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'")};
+const forms::StartupMessage noDrmDevice {
+    QtFatalMsg, "default", QStringLiteral("Could not find DRM device!")};
+
+const QString x11Unreached = QStringLiteral("X11 (could not connect to display :65000)");
+const QString x11Unloaded = QStringLiteral(
+    "X11 (Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.)");
+const QString waylandUnreached
+    = QStringLiteral("Wayland (Failed to create wl_display (No such file or directory))");
+const QString waylandMissing
+    = QStringLiteral("Wayland (Could not find the Qt platform plugin \"wayland\" in \"\")");
 
 } // namespace
 
@@ -201,9 +237,9 @@ private slots:
         QVERIFY(!abortHasIcon);
     }
 
-    // At the open-file limit the report still gets descriptors of its own (an X11 window needs
-    // one for its pixels), and they are held back again once it is closed.
-    void reportHasDescriptorsAtTheLimit()
+    // At the open-file limit a load still shows its report, with the limit's message. (That the
+    // report is drawn on X11 there is checked on Xvfb, by tests/x11/input-edges.sh.)
+    void reportShowsAtTheLimit()
     {
 #ifdef Q_OS_UNIX
         QTemporaryDir folder;
@@ -240,24 +276,108 @@ private slots:
         const bool openedBefore = opens();
 
         QString text;
-        bool openedDuringReport = false;
         const bool answered = answerReport([&] { load->click(); },
             [&](QMessageBox *report) {
                 text = report->text();
-                openedDuringReport = opens();
                 report->close();
             });
-        const bool openedAfter = opens();
         liftLimit(); // before the checks, whose report of a failure may need descriptors
 
         QVERIFY(!openedBefore);
         QVERIFY2(answered, "no error report at the limit");
         QCOMPARE(text, "Too many open files." + reportChoices);
-        QVERIFY(openedDuringReport);
-        QVERIFY(!openedAfter);
 #else
         QSKIP("Windows has no open-file limit a window depends on");
 #endif
+    }
+
+    // A Wayland compositor finds the window's icon and name in the desktop entry whose name the
+    // program gives Qt for the window's app_id: the entry the install puts in place.
+    void desktopEntryIsTheWindowsName()
+    {
+        const QString name = QGuiApplication::desktopFileName();
+        QVERIFY2(QFile::exists(QStringLiteral(DESKTOP_ENTRIES "/%1.desktop").arg(name)),
+            qPrintable(name));
+    }
+
+    // The one line's reason from what Qt said while it tried: each platform of a list with its
+    // own failure, however the list is written; one platform with the cause, not the first
+    // warning on another matter.
+    void failureReasonFromQtsWords_data()
+    {
+        QTest::addColumn<QString>("platforms");
+        QTest::addColumn<Messages>("messages");
+        QTest::addColumn<QString>("reason");
+        const Messages neitherAnswers {x11NoDisplay, foundNotLoaded("xcb"), noWaylandDisplay,
+            foundNotLoaded("wayland"), noPlatformAtAll};
+        const QString bothUnreached = "tried " + x11Unreached + " and " + waylandUnreached;
+        QTest::newRow("neither answers") << "xcb;wayland" << neitherAnswers << bothUnreached;
+        QTest::newRow("names in capitals") << "XCB;Wayland" << neitherAnswers << bothUnreached;
+        QTest::newRow("a platform's arguments")
+            << "xcb:nograb;wayland" << neitherAnswers << bothUnreached;
+        QTest::newRow("x11's plugin found, not loaded")
+            << "xcb;wayland"
+            << Messages {foundNotLoaded("xcb"), noWaylandDisplay, foundNotLoaded("wayland"),
+                   noPlatformAtAll}
+            << "tried " + x11Unloaded + " and " + waylandUnreached;
+        QTest::newRow("no wayland plugin")
+            << "xcb;wayland"
+            << Messages {x11NoDisplay, foundNotLoaded("xcb"), waylandNotFound, noPlatformAtAll}
+            << "tried " + x11Unreached + " and " + waylandMissing;
+        QTest::newRow("x11's plugin not loaded, no wayland plugin")
+            << "xcb;wayland" << Messages {foundNotLoaded("xcb"), waylandNotFound, noPlatformAtAll}
+            << "tried " + x11Unloaded + " and " + waylandMissing;
+        QTest::newRow("one platform without a display")
+            << "xcb" << Messages {x11NoDisplay, foundNotLoaded("xcb"), noPlatformAtAll}
+            << "could not connect to display :65000";
+        QTest::newRow("one platform's plugin not loaded")
+            << "xcb" << Messages {foundNotLoaded("xcb"), noPlatformAtAll}
+            << "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.";
+        QTest::newRow("eglfs without a runtime folder")
+            << "eglfs" << Messages {noRuntimeFolder, noDrmDevice} << "Could not find DRM device!";
+        QTest::newRow("aborted at a warning on another matter")
+            << "eglfs" << Messages {noRuntimeFolder} << noRuntimeFolder.text;
+    }
+
+    void failureReasonFromQtsWords()
+    {
+        QFETCH(QString, platforms);
+        QFETCH(Messages, messages);
+        QFETCH(QString, reason);
+        QCOMPARE(forms::startupFailureReason(platforms, messages), reason);
+    }
+
+    // Where the user asked Qt to abort at a warning or a critical message, the one line is said
+    // before Qt aborts, instead of nothing at all.
+    void lineBeforeQtsOwnAbort_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("platforms");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fatal warnings") << "QT_FATAL_WARNINGS"
+                                        << "xcb"
+                                        << "could not connect to display :65000";
+        QTest::newRow("fatal criticals") << "QT_FATAL_CRITICALS"
+                                         << "xcb;wayland"
+                                         << "tried " + x11Unreached + " and " + waylandUnreached;
+    }
+
+    void lineBeforeQtsOwnAbort()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("X11 and Wayland are Linux's");
+#endif
+        QFETCH(QString, variable);
+        QFETCH(QString, platforms);
+        QFETCH(QString, reason);
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = waylandSessionWithoutX11();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", platforms);
+        environment.insert(variable, "1");
+        const ProbeResult result = runProcess(QStringLiteral(PROGRAM), {}, environment);
+        QCOMPARE(result.status, QProcess::CrashExit);
+        QCOMPARE(result.err, "sudoku-board: cannot start the window system: " + reason + "\n");
     }
 
     // No window without its components: newForm() is the only way to make one.
@@ -406,13 +526,15 @@ private slots:
         const ProbeResult result
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 217);
+        // Wayland's own failure where Qt's plugin for it is installed (Debian: qt6-wayland, as
+        // setup.sh --test has it), else the loader's word that it is missing.
+        const bool waylandInstalled = QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+            + QStringLiteral("/platforms/libqwayland-generic.so"));
+        // libwayland may add a line of its own, on its runtime folder.
         const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
-        const QString *failure = nullptr;
-        for (const QString &line : lines)
-            if (line.startsWith("startup_probe: cannot start the window system: "))
-                failure = &line;
-        QVERIFY2(failure, qPrintable(result.err));
-        QVERIFY2(failure->contains("tried X11 (could not connect to display :65000) and Wayland ("),
+        QVERIFY2(
+            lines.contains("startup_probe: cannot start the window system: tried " + x11Unreached
+                + " and " + (waylandInstalled ? waylandUnreached : waylandMissing)),
             qPrintable(result.err));
     }
 

@@ -15,7 +15,9 @@ xvfb_pid=
 start_xvfb() {
     rm -f "$1/display"
     # -displayfd: Xvfb picks a free display and writes its number once it takes clients.
-    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+    # -noreset: otherwise the server resets whenever its last client leaves, as between two
+    # starts of the program, and a client that connects meanwhile is dropped.
+    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp -noreset 3>"$1/display" >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     _xvfb_deadline=$(($(date +%s) + 20))
     until grep -q '^[0-9]' "$1/display" 2>/dev/null; do
