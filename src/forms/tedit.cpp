@@ -59,7 +59,7 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (m_autoSelect && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         selectAll();
 }
 
@@ -139,8 +139,6 @@ void TEdit::focusInEvent(QFocusEvent *event)
     if (event->reason() == Qt::PopupFocusReason)
         return;
     const bool clickedFirst = std::exchange(m_clickedBeforeFocus, false);
-    if (!m_autoSelect)
-        return;
     m_selectOnClick = true;
     switch (event->reason()) {
     case Qt::TabFocusReason:

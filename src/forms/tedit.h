@@ -27,15 +27,12 @@ class TEdit : public QLineEdit
 {
     Q_OBJECT
     Q_PROPERTY(bool numbersOnly READ numbersOnly WRITE setNumbersOnly)
-    Q_PROPERTY(bool autoSelect READ autoSelect WRITE setAutoSelect)
 
 public:
     explicit TEdit(QWidget *parent = nullptr);
 
     bool numbersOnly() const { return m_numbersOnly; }
     void setNumbersOnly(bool on) { m_numbersOnly = on; }
-    bool autoSelect() const { return m_autoSelect; }
-    void setAutoSelect(bool on) { m_autoSelect = on; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,7 +58,6 @@ private:
     void endRefusedComposition();
 
     bool m_numbersOnly = false;
-    bool m_autoSelect = true;
     bool m_selectOnClick = false;
     bool m_clickedBeforeFocus = false;
     std::optional<Composition> m_composition;

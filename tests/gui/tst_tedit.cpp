@@ -730,28 +730,32 @@ private slots:
         QVERIFY(!w.edit->hasSelectedText());
     }
 
-    void autoSelectOnEnter()
+    // Enter selects the whole text again, in every mode, so the next digit replaces it.
+    void autoSelectOnEnter_data()
     {
-        EditWindow w(Mode::Plain, QStringLiteral("12345"));
-        w.edit->setFocus(Qt::OtherFocusReason);
-        w.edit->deselect();
-        QTest::keyClick(w.edit, Qt::Key_Return);
-        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
-        w.edit->deselect();
-        QTest::keyClick(w.edit, Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const int returnKey = Qt::Key_Return;
+        const int enterKey = Qt::Key_Enter;
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+        QTest::newRow("return in a plain field") << Mode::Plain << returnKey << none;
+        QTest::newRow("keypad enter in a plain field") << Mode::Plain << enterKey << keypad;
+        QTest::newRow("return in an open cell") << Mode::NumbersOnly << returnKey << none;
+        QTest::newRow("keypad enter in a given cell") << Mode::ReadOnly << enterKey << keypad;
     }
 
-    void noAutoSelectWhenSwitchedOff()
+    void autoSelectOnEnter()
     {
-        EditWindow w(Mode::Plain, QStringLiteral("12345"));
-        w.edit->setAutoSelect(false);
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        QTest::mouseClick(w.edit, Qt::LeftButton, {}, w.edit->rect().center());
-        QVERIFY(!w.edit->hasSelectedText());
+        QFETCH(Mode, mode);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        EditWindow w(mode, QStringLiteral(" 5"));
+        w.edit->setFocus(Qt::OtherFocusReason);
         w.edit->deselect();
-        QTest::keyClick(w.edit, Qt::Key_Return);
-        QVERIFY(!w.edit->hasSelectedText());
+        QTest::keyClick(w.edit, Qt::Key(key), modifiers);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral(" 5"));
     }
 };
 
