@@ -88,16 +88,25 @@ void selectRegularFaces()
 #endif
 }
 
-RegularFaceSelection::RegularFaceSelection()
+RegularFaceSelection::RegularFaceSelection(std::function<void()> then)
 {
+    bool selectBeside = false;
 #if defined(SUDOKU_BOARD_FONTCONFIG)
     // Fontconfig reads the environment while it loads; Qt's X11 start removes the startup
     // notification's variable from it, which would race with those reads.
     if (std::getenv("DESKTOP_STARTUP_ID"))
         selectRegularFaces();
     else
-        m_thread = std::thread(selectRegularFaces);
+        selectBeside = true;
 #endif
+    if (selectBeside || then) {
+        m_thread = std::thread([selectBeside, then = std::move(then)] {
+            if (selectBeside)
+                selectRegularFaces();
+            if (then)
+                then();
+        });
+    }
 }
 
 void RegularFaceSelection::wait()

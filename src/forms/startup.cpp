@@ -4,10 +4,10 @@
 #include "forms/accessible.h"
 #include "forms/errorreport.h"
 #include "forms/fontselection.h"
-#include "forms/pngicon.h"
 #include "forms/startupmessages.h"
 #include "forms/startupplatform.h"
 #include "forms/tapplication.h"
+#include "forms/windowicon.h"
 
 #include <QApplication>
 
@@ -19,10 +19,14 @@ std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QS
 {
     std::unique_ptr<QApplication> application;
     choosePlatform();
+    // An X11 window carries every size of its icon, all asked for as the window is created.
+    const auto readIcon
+        = [] { return readIconImages(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}); };
+    QList<QImage> iconImages;
     if (!QCoreApplication::instance()) {
         // Before Qt asks fontconfig for the first time (at the first text laid out), or it
-        // loads the full set; meanwhile the window system starts.
-        RegularFaceSelection fonts;
+        // loads the full set; meanwhile the window system starts and the icon is read.
+        RegularFaceSelection fonts([&] { iconImages = readIcon(); });
         holdBackMessages(programName);
         {
             const NoStartupDialogs noMessageBox;
@@ -30,15 +34,11 @@ std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QS
         }
         releaseMessages();
         fonts.wait();
+    } else {
+        iconImages = readIcon(); // the window system is up already: nothing to read beside
     }
     installAccessibleInterfaces();
-
-    // An X11 window carries every size of its icon, all asked for when the window is created:
-    // they are read while the window is built.
-    const PngIconRead read = QGuiApplication::platformName() == u"xcb" ? PngIconRead::AllAhead
-                                                                       : PngIconRead::WhenAsked;
-    QApplication::setWindowIcon(
-        pngIcon(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}, read));
+    QApplication::setWindowIcon(iconOf(iconImages));
     return application;
 }
 

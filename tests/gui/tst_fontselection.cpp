@@ -13,6 +13,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -94,6 +95,38 @@ private slots:
         QVERIFY2(g_numbersRead > 0, "no number read: strtod() saw nothing of fontconfig's parse");
         QCOMPARE(g_readOutsideCLocale.load(), 0);
         QCOMPARE(uselocale(locale_t {}), LC_GLOBAL_LOCALE); // this thread's locale as it was
+    }
+
+    // The start-up's other work (the window icon's images) runs beside the caller, on the
+    // selection's thread, also where the selection itself stays on the caller's.
+    void thenRunsBeside_data()
+    {
+        QTest::addColumn<bool>("startupNotification");
+        QTest::newRow("plain start") << false;
+        QTest::newRow("with a startup notification") << true;
+    }
+
+    void thenRunsBeside()
+    {
+        QFETCH(bool, startupNotification);
+        const auto restoreEnvironment
+            = qScopeGuard([saved = environmentVariable("DESKTOP_STARTUP_ID")] {
+                  if (saved.second)
+                      qputenv(saved.first, *saved.second);
+                  else
+                      qunsetenv(saved.first);
+              });
+        if (startupNotification)
+            qputenv("DESKTOP_STARTUP_ID", "tst_fontselection");
+        else
+            qunsetenv("DESKTOP_STARTUP_ID");
+        std::thread::id ranOn;
+        {
+            forms::RegularFaceSelection selection([&ranOn] { ranOn = std::this_thread::get_id(); });
+            selection.wait();
+        }
+        QVERIFY(ranOn != std::thread::id());
+        QVERIFY(ranOn != std::this_thread::get_id());
     }
 };
 
