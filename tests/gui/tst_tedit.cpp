@@ -302,6 +302,12 @@ private slots:
         QTest::newRow("open, a digit composed, a digit and a letter committed")
             << Mode::NumbersOnly << " " << InputMethodSteps {preedit("7"), commit("7a")} << " "
             << " " << 1;
+        InputMethodStep digitCommittedLetterComposed = commit("7");
+        digitCommittedLetterComposed.preedit = QStringLiteral("a");
+        QTest::newRow("open, a digit committed as a letter is composed")
+            << Mode::NumbersOnly << " "
+            << InputMethodSteps {preedit("7"), digitCommittedLetterComposed} << "7"
+            << "" << 1;
         QTest::newRow("open, a digit composed, refused, then composed again")
             << Mode::NumbersOnly << " "
             << InputMethodSteps {preedit("7"), preedit("7a"), preedit("7"), commit("7")} << "7"
