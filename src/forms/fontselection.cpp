@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fontselection.h"
 
+#include <QThread>
+
 #if defined(SUDOKU_BOARD_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
 
@@ -99,6 +101,10 @@ RegularFaceSelection::RegularFaceSelection(std::function<void()> then)
     else
         selectBeside = true;
 #endif
+    // Qt takes the first thread that asks for its thread data for its main thread, which must
+    // stay the caller's when then uses Qt before the caller does.
+    if (then)
+        QThread::currentThread();
     if (selectBeside || then) {
         m_thread = std::thread([selectBeside, then = std::move(then)] {
             if (selectBeside)

@@ -34,6 +34,15 @@ copied() {
     [[ $(clipboard) != none ]]
 }
 
+# For a failure's message: whether the program still runs, and what it said.
+app_state() {
+    if kill -0 "${_pids[-1]}" 2>/dev/null; then
+        echo "the program runs; its output: $(cat "$session_dir/app.log")"
+    else
+        echo "the program has ended; its output: $(cat "$session_dir/app.log")"
+    fi
+}
+
 # Clicks the cell at row $1, column $2, presses the keys that follow and copies the cell's
 # whole text to the clipboard.
 type_into_cell() {
@@ -42,9 +51,12 @@ type_into_cell() {
     shift 2
     printf 'none' | xclip -selection clipboard
     xdotool mousemove "$x" "$y" click 1
-    wait_for 10 has_focus "$app_window" || fail "the board window did not get the focus"
+    # Generous waits: the checks share two processors with others (taskset -c 0,1) and a busy
+    # moment there has held a step for seconds.
+    wait_for 20 has_focus "$app_window" \
+        || fail "the board window did not get the focus; it has $(xdotool getwindowfocus 2>&1 | head -n1); $(app_state)"
     xdotool key --delay 50 "$@" ctrl+a ctrl+c
-    wait_for 5 copied || fail "the cell's text was not copied"
+    wait_for 20 copied || fail "the cell's text was not copied; $(app_state)"
 }
 
 # Row $1, column $2 holds $3 after the keys that follow.
