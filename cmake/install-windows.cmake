@@ -26,7 +26,7 @@ foreach(_sb_module Core Gui Widgets)
 endforeach()
 # The window system and the native look (the Vista style; Qt 6.7 and later call theirs
 # "modern"). No image-format plugin: the icon's images are PNG, which Qt reads itself
-# (forms/pngicon.cpp), so Qt loads none.
+# (forms/windowicon.cpp), so Qt loads none.
 sudoku_install_library($<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> platforms)
 foreach(_sb_plugin QWindowsVistaStylePlugin QModernWindowsStylePlugin)
   if(TARGET Qt6::${_sb_plugin})

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fontselection.h"
 
+#include <QThread>
+
 #if defined(SUDOKU_BOARD_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
 
@@ -88,16 +90,29 @@ void selectRegularFaces()
 #endif
 }
 
-RegularFaceSelection::RegularFaceSelection()
+RegularFaceSelection::RegularFaceSelection(std::function<void()> then)
 {
+    bool selectBeside = false;
 #if defined(SUDOKU_BOARD_FONTCONFIG)
     // Fontconfig reads the environment while it loads; Qt's X11 start removes the startup
     // notification's variable from it, which would race with those reads.
     if (std::getenv("DESKTOP_STARTUP_ID"))
         selectRegularFaces();
     else
-        m_thread = std::thread(selectRegularFaces);
+        selectBeside = true;
 #endif
+    // Qt takes the first thread that asks for its thread data for its main thread, which must
+    // stay the caller's when then uses Qt before the caller does.
+    if (then)
+        QThread::currentThread();
+    if (selectBeside || then) {
+        m_thread = std::thread([selectBeside, then = std::move(then)] {
+            if (selectBeside)
+                selectRegularFaces();
+            if (then)
+                then();
+        });
+    }
 }
 
 void RegularFaceSelection::wait()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #pragma once
 
+#include <functional>
 #include <thread>
 
 namespace forms {
@@ -12,11 +13,13 @@ void selectRegularFaces();
 
 // Runs selectRegularFaces() on a thread of its own, so that fontconfig reads its configuration
 // and caches while the window system starts; wait() (or the destructor) joins it. Qt must not
-// ask fontconfig for anything before then.
+// ask fontconfig for anything before then. The start-up's other work beside the window system,
+// then, runs on that thread after it, also where the selection itself cannot run there; it may
+// use Qt (not its GUI classes), and the caller stays Qt's main thread.
 class RegularFaceSelection
 {
 public:
-    RegularFaceSelection();
+    explicit RegularFaceSelection(std::function<void()> then = {});
     ~RegularFaceSelection() { wait(); }
     RegularFaceSelection(const RegularFaceSelection &) = delete;
     RegularFaceSelection &operator=(const RegularFaceSelection &) = delete;

@@ -5,10 +5,10 @@
 #include "forms/destroyedwindows.h"
 #include "forms/errorreport.h"
 #include "forms/fontselection.h"
-#include "forms/pngicon.h"
 #include "forms/startupmessages.h"
 #include "forms/startupplatform.h"
 #include "forms/tapplication.h"
+#include "forms/windowicon.h"
 
 #include <QApplication>
 
@@ -19,30 +19,30 @@ namespace forms {
 void TApplication::Initialize()
 {
     choosePlatform();
+    // An X11 window carries every size of its icon, all asked for as the window is created.
+    const auto readIcon
+        = [] { return readIconImages(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}); };
+    QList<QImage> iconImages;
     if (!QCoreApplication::instance()) {
         if (const QString shortage = startupShortage(); !shortage.isEmpty())
             failStartup(title(), shortage);
         // Before Qt asks fontconfig for the first time (at the first text laid out), or it
-        // loads the full set; meanwhile the window system starts.
-        RegularFaceSelection fonts;
+        // loads the full set; meanwhile the window system starts and the icon is read.
+        RegularFaceSelection fonts([&] { iconImages = readIcon(); });
         holdBackMessages(title());
         refuseStartupDialogs();
         m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
         allowStartupDialogs();
         releaseMessages();
         fonts.wait();
+    } else {
+        iconImages = readIcon(); // the window system is up already: nothing to read beside
     }
     // The name of the desktop entry, which Wayland compositors match with the window's app_id.
     QGuiApplication::setDesktopFileName(QStringLiteral(SUDOKU_BOARD_APP_ID));
     installAccessibleInterfaces();
     closeDestroyedWindows();
-
-    // An X11 window carries every size of its icon, all asked for when the window is created:
-    // they are read while the window is built.
-    const PngIconRead read = QGuiApplication::platformName() == u"xcb" ? PngIconRead::AllAhead
-                                                                       : PngIconRead::WhenAsked;
-    QApplication::setWindowIcon(
-        pngIcon(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}, read));
+    QApplication::setWindowIcon(iconOf(iconImages));
 }
 
 int runProgram(int argc, char **argv, void (*body)())

@@ -59,26 +59,76 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (m_autoSelect && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         selectAll();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (isReadOnly()) {
+        // Only what changes no text passes: an input method's selection.
+        if (event->commitString().isEmpty() && event->preeditString().isEmpty()
+            && event->replacementLength() == 0) {
+            passInputMethodEvent(event);
+        } else {
+            endRefusedComposition();
+            event->accept();
+        }
+        return;
+    }
     const bool refusedPreedit = refuses(event->preeditString());
     const bool refusedCommit = refuses(event->commitString());
     if (!refusedPreedit && !refusedCommit) {
-        QLineEdit::inputMethodEvent(event);
+        passInputMethodEvent(event);
         return;
     }
-    // The line edit replaces the selection as soon as a composition shows: one that would be
-    // refused does not show, with its cursor and formats, so that the text stays as it was.
+    endRefusedComposition();
     QInputMethodEvent allowed(refusedPreedit ? QString() : event->preeditString(),
         refusedPreedit ? QList<QInputMethodEvent::Attribute>() : event->attributes());
     if (!refusedCommit)
         allowed.setCommitString(
             event->commitString(), event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&allowed);
+    passInputMethodEvent(&allowed);
+    event->accept();
+}
+
+void TEdit::passInputMethodEvent(QInputMethodEvent *event)
+{
+    // The line edit removes the selection as soon as a composition shows, before it is known
+    // whether the composition will be taken.
+    const Composition before {text(), cursorPosition(), selectionStart(), selectionLength(), {}};
+    QLineEdit::inputMethodEvent(event);
+    if (event->preeditString().isEmpty()) {
+        m_composition.reset();
+        return;
+    }
+    // A commit in the same event ends the composition before; the new one begins after it.
+    if (!event->commitString().isEmpty() || event->replacementLength() != 0)
+        m_composition = Composition {text(), cursorPosition(), -1, 0, {}};
+    else if (!m_composition)
+        m_composition = before;
+    m_composition->during = text();
+}
+
+void TEdit::endRefusedComposition()
+{
+    if (!m_composition)
+        return;
+    const Composition composition = *std::exchange(m_composition, std::nullopt);
+    QInputMethodEvent end;
+    QLineEdit::inputMethodEvent(&end);
+    // Unless the text was changed meanwhile by other means (the program sets it).
+    if (text() != composition.during)
+        return;
+    if (text() != composition.before)
+        setText(composition.before);
+    if (composition.selectionLength <= 0)
+        setCursorPosition(composition.cursor);
+    else if (composition.cursor == composition.selectionStart)
+        setSelection(
+            composition.selectionStart + composition.selectionLength, -composition.selectionLength);
+    else
+        setSelection(composition.selectionStart, composition.selectionLength);
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)
@@ -89,8 +139,6 @@ void TEdit::focusInEvent(QFocusEvent *event)
     if (event->reason() == Qt::PopupFocusReason)
         return;
     const bool clickedFirst = std::exchange(m_clickedBeforeFocus, false);
-    if (!m_autoSelect)
-        return;
     m_selectOnClick = true;
     switch (event->reason()) {
     case Qt::TabFocusReason:
@@ -112,8 +160,10 @@ void TEdit::focusInEvent(QFocusEvent *event)
 
 void TEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::PopupFocusReason) {
         m_selectOnClick = false;
+        m_composition.reset();
+    }
     QLineEdit::focusOutEvent(event);
 }
 

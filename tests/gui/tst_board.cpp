@@ -77,7 +77,6 @@ private slots:
             QVERIFY(edit->text().isEmpty());
             QVERIFY(!edit->isReadOnly());
             QVERIFY(!edit->numbersOnly());
-            QVERIFY(edit->autoSelect());
             // The face the text is drawn in: Arial, or its metric twin where Arial is missing.
             const QFontInfo used(edit->font());
             QVERIFY2(used.family() == QStringLiteral("Arial")
@@ -167,7 +166,7 @@ private slots:
     }
 
     // The focused button is the default one: Enter presses it as Space does. In a cell Enter
-    // selects the text and presses nothing.
+    // presses nothing (what it does there is the cell's own).
     void keysOnTheFocusedControl_data()
     {
         QTest::addColumn<int>("key");
@@ -199,16 +198,12 @@ private slots:
         form->cell(1)->setText(QStringLiteral(" 5"));
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        if (inCell) {
+        if (inCell)
             form->cell(1)->setFocus(Qt::OtherFocusReason);
-            form->cell(1)->deselect();
-        }
         QWidget *focused = QApplication::focusWidget();
         QCOMPARE(focused, inCell ? static_cast<QWidget *>(form->cell(1)) : button1);
         QTest::keyClick(focused, Qt::Key(key), modifiers);
         QCOMPARE(pressed, presses);
-        if (inCell)
-            QCOMPARE(form->cell(1)->selectedText(), QStringLiteral(" 5"));
     }
 
     // A screen reader finds Panel10 only where a person can see it: not while it lies outside

@@ -2,20 +2,29 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fontselection.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <future>
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <utility>
 
 namespace {
+
+const char *g_program = "";
+constexpr char thenUsesQtFirst[] = "--then-uses-qt-first";
 
 std::atomic<bool> g_watching = false;
 std::atomic<int> g_numbersRead = 0;
@@ -95,7 +104,88 @@ private slots:
         QCOMPARE(g_readOutsideCLocale.load(), 0);
         QCOMPARE(uselocale(locale_t {}), LC_GLOBAL_LOCALE); // this thread's locale as it was
     }
+
+    // The start-up's other work (the window icon's images) runs beside the caller, on the
+    // selection's thread, also where the selection itself stays on the caller's.
+    void thenRunsBeside_data()
+    {
+        QTest::addColumn<bool>("startupNotification");
+        QTest::newRow("plain start") << false;
+        QTest::newRow("with a startup notification") << true;
+    }
+
+    void thenRunsBeside()
+    {
+        QFETCH(bool, startupNotification);
+        const auto restoreEnvironment
+            = qScopeGuard([saved = environmentVariable("DESKTOP_STARTUP_ID")] {
+                  if (saved.second)
+                      qputenv(saved.first, *saved.second);
+                  else
+                      qunsetenv(saved.first);
+              });
+        if (startupNotification)
+            qputenv("DESKTOP_STARTUP_ID", "tst_fontselection");
+        else
+            qunsetenv("DESKTOP_STARTUP_ID");
+        std::thread::id ranOn;
+        {
+            forms::RegularFaceSelection selection([&ranOn] { ranOn = std::this_thread::get_id(); });
+            selection.wait();
+        }
+        QVERIFY(ranOn != std::thread::id());
+        QVERIFY(ranOn != std::this_thread::get_id());
+    }
+
+    // Qt takes the first thread that asks for its thread data for its main thread; work beside
+    // the start that uses Qt before the caller does must not take that place, or the
+    // application object is not on the thread whose events it runs. In a child process, where
+    // nothing of Qt ran yet.
+    void callerStaysQtsMainThread()
+    {
+        const char *const arguments[] = {g_program, thenUsesQtFirst, nullptr};
+        pid_t child = -1;
+        QCOMPARE(posix_spawn(&child, g_program, nullptr, nullptr,
+                     const_cast<char *const *>(arguments), environ),
+            0);
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
 };
 
-QTEST_APPLESS_MAIN(TestFontSelection)
+int main(int argc, char *argv[])
+{
+    g_program = argv[0];
+    // The child of callerStaysQtsMainThread: nothing of Qt has run on this thread yet.
+    if (argc == 2 && std::strcmp(argv[1], thenUsesQtFirst) == 0) {
+        // The application is made while then, which used Qt first, still runs: once that
+        // thread ends, Qt forgets it.
+        std::promise<void> used, made;
+        std::shared_future<void> madeFuture = made.get_future().share();
+        forms::RegularFaceSelection selection([&used, madeFuture] {
+            const QObject beside;
+            used.set_value();
+            madeFuture.wait();
+        });
+        used.get_future().wait();
+        // Qt says so as the application object is made on a thread it does not take for main.
+        static std::atomic<int> warnings = 0;
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                ++warnings;
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
+        {
+            const QCoreApplication application(argc, argv);
+        }
+        made.set_value();
+        selection.wait();
+        return warnings == 0 ? 0 : 1;
+    }
+    TestFontSelection test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fontselection.moc"

@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "testmain.h"
 
-#include "forms/pngicon.h"
+#include "forms/windowicon.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -30,7 +31,11 @@ QImage argb(const QPixmap &pixmap)
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+enum class File { Png, BmpNamedPng, TruncatedPng, Missing };
+
 } // namespace
+
+Q_DECLARE_METATYPE(File)
 
 class TestIcon : public QObject
 {
@@ -41,7 +46,8 @@ private slots:
     void loadsNoImagePlugin()
     {
 #ifdef Q_OS_LINUX
-        const QIcon icon = forms::pngIcon(resourcePattern, iconSizes);
+        const QIcon icon = forms::iconOf(forms::readIconImages(resourcePattern, iconSizes));
+        QCOMPARE(icon.availableSizes().size(), iconSizes.size());
         for (const QSize &size : icon.availableSizes())
             QVERIFY(!icon.pixmap(size).isNull());
         QFile maps(QStringLiteral("/proc/self/maps"));
@@ -52,44 +58,63 @@ private slots:
 #endif
     }
 
-    // An image is read only when a size first asks for it.
-    void readsEachImageWhenAsked()
+    // Each file is read as PNG, whatever its content: anything else is no image, and the icon
+    // leaves its size out.
+    void readsPngAlone_data()
     {
+        QTest::addColumn<File>("file");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("png") << File::Png << true;
+        QTest::newRow("bmp named png") << File::BmpNamedPng << false;
+        QTest::newRow("png cut short") << File::TruncatedPng << false;
+        QTest::newRow("missing") << File::Missing << false;
+    }
+
+    void readsPngAlone()
+    {
+        QFETCH(File, file);
+        QFETCH(bool, read);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pattern = dir.filePath(QStringLiteral("icon-%1.png"));
-        // Copies of resources are read-only, which on Windows also keeps them from removal.
-        for (int size : {16, 32}) {
-            QVERIFY(QFile::copy(resourcePattern.arg(size), pattern.arg(size)));
-            QVERIFY(QFile::setPermissions(
-                pattern.arg(size), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QImage image32(resourcePattern.arg(32));
+        QVERIFY(!image32.isNull());
+        QVERIFY(QImage(resourcePattern.arg(16)).save(pattern.arg(16), "png"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(image32.save(&buffer, file == File::BmpNamedPng ? "bmp" : "png"));
+        if (file == File::TruncatedPng)
+            bytes.truncate(bytes.size() / 2);
+        if (file != File::Missing) {
+            QFile out(pattern.arg(32));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
         }
-        const QIcon icon = forms::pngIcon(pattern, {16, 32});
-        QVERIFY(!icon.pixmap(QSize(16, 16)).isNull());
-        QVERIFY(QFile::remove(pattern.arg(32)));
-        QVERIFY(icon.pixmap(QSize(32, 32)).isNull());
-        // What was read stays.
-        QVERIFY(QFile::remove(pattern.arg(16)));
-        QVERIFY(!icon.pixmap(QSize(16, 16)).isNull());
+
+        const QList<QImage> images = forms::readIconImages(pattern, {16, 32});
+        QCOMPARE(images.size(), 2);
+        QVERIFY(!images.at(0).isNull());
+        QCOMPARE(!images.at(1).isNull(), read);
+        if (read)
+            QCOMPARE(images.at(1), image32.convertToFormat(images.at(1).format()));
+        const QList<QSize> expected
+            = read ? QList<QSize> {{16, 16}, {32, 32}} : QList<QSize> {{16, 16}};
+        QCOMPARE(forms::iconOf(images).availableSizes(), expected);
     }
 
     void sameAsAddFile_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("read");
-        const int whenAsked = int(forms::PngIconRead::WhenAsked);
-        const int allAhead = int(forms::PngIconRead::AllAhead);
-        for (int s : iconSizes) {
-            QTest::addRow("%d px", s) << QSize(s, s) << int(QIcon::Normal) << whenAsked;
-            QTest::addRow("%d px, read ahead", s) << QSize(s, s) << int(QIcon::Normal) << allAhead;
-        }
-        QTest::newRow("between sizes") << QSize(24, 24) << int(QIcon::Normal) << whenAsked;
-        QTest::newRow("below the smallest") << QSize(8, 8) << int(QIcon::Normal) << whenAsked;
-        QTest::newRow("above the largest") << QSize(300, 300) << int(QIcon::Normal) << whenAsked;
-        QTest::newRow("not square") << QSize(40, 20) << int(QIcon::Normal) << whenAsked;
-        QTest::newRow("disabled") << QSize(32, 32) << int(QIcon::Disabled) << whenAsked;
-        QTest::newRow("selected") << QSize(48, 48) << int(QIcon::Selected) << whenAsked;
+        for (int s : iconSizes)
+            QTest::addRow("%d px", s) << QSize(s, s) << int(QIcon::Normal);
+        QTest::newRow("between sizes") << QSize(24, 24) << int(QIcon::Normal);
+        QTest::newRow("below the smallest") << QSize(8, 8) << int(QIcon::Normal);
+        QTest::newRow("above the largest") << QSize(300, 300) << int(QIcon::Normal);
+        QTest::newRow("not square") << QSize(40, 20) << int(QIcon::Normal);
+        QTest::newRow("disabled") << QSize(32, 32) << int(QIcon::Disabled);
+        QTest::newRow("selected") << QSize(48, 48) << int(QIcon::Selected);
     }
 
     // Sizes, scaling and pixels are those of the icon QIcon::addFile builds from the same files.
@@ -97,10 +122,9 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, mode);
-        QFETCH(int, read);
         const auto m = QIcon::Mode(mode);
         QIcon expected = addFileIcon();
-        QIcon icon = forms::pngIcon(resourcePattern, iconSizes, forms::PngIconRead(read));
+        QIcon icon = forms::iconOf(forms::readIconImages(resourcePattern, iconSizes));
         QCOMPARE(icon.availableSizes(m), expected.availableSizes(m));
         QCOMPARE(icon.actualSize(size, m), expected.actualSize(size, m));
         const QImage image = argb(icon.pixmap(size, m));

@@ -50,10 +50,44 @@ struct EditWindow
     }
 };
 
+// One event of an input method: the text it composes (with its cursor at the end), the text it
+// commits in place of the range from replaceFrom (relative to the cursor) of replaceLength, and
+// a selection it asks for where selectFrom is not negative. Or, where programSets is not null,
+// the program setting the field's text in between.
+struct InputMethodStep
+{
+    QString preedit;
+    QString commit;
+    int replaceFrom = 0;
+    int replaceLength = 0;
+    int selectFrom = -1;
+    int selectLength = 0;
+    QString programSets;
+
+    void apply(QLineEdit *edit) const
+    {
+        if (!programSets.isNull()) {
+            edit->setText(programSets);
+            return;
+        }
+        QList<QInputMethodEvent::Attribute> attributes;
+        if (!preedit.isEmpty())
+            attributes.append({QInputMethodEvent::Cursor, int(preedit.size()), 1});
+        if (selectFrom >= 0)
+            attributes.append({QInputMethodEvent::Selection, selectFrom, selectLength});
+        QInputMethodEvent event(preedit, attributes);
+        event.setCommitString(commit, replaceFrom, replaceLength);
+        // An input method sends its events to the application's focus object.
+        QApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    }
+};
+using InputMethodSteps = QList<InputMethodStep>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Mode)
 Q_DECLARE_METATYPE(Access)
+Q_DECLARE_METATYPE(InputMethodSteps)
 
 class TestTEdit : public QObject
 {
@@ -185,51 +219,131 @@ private slots:
         QCOMPARE(w.edit->text(), expected);
     }
 
-    // A composition the cell would refuse leaves the text alone while it is composed too: the
-    // blank that AutoSelect selected stays, selected, for the next digit.
-    void compositionOnSelectedBlank_data()
+    // What an input method sends to the focused cell, event by event, as Qt's compose input
+    // delivers a dead key or Compose sequence (one commit) and as others compose (a preedit, then
+    // a commit or nothing). A given refuses every change and keeps its selection; in an open cell
+    // a refused composition leaves the text, cursor and selection as they were, so the blank that
+    // AutoSelect selected stays selected for the next digit.
+    void inputMethodOnFocusedCell_data()
     {
         QTest::addColumn<Mode>("mode");
-        QTest::addColumn<QString>("preedit");
-        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<InputMethodSteps>("steps");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("digits only, a letter") << Mode::NumbersOnly << "a"
-                                               << "a"
-                                               << " "
-                                               << " ";
-        QTest::newRow("digits only, a letter, cancelled") << Mode::NumbersOnly << "a"
-                                                          << ""
-                                                          << " "
-                                                          << " ";
-        QTest::newRow("digits only, a digit") << Mode::NumbersOnly << "5"
-                                              << "5"
-                                              << "5"
-                                              << "";
-        QTest::newRow("plain, a letter") << Mode::Plain << "a"
-                                         << "a"
-                                         << "a"
-                                         << "";
+        QTest::addColumn<int>("cursor");
+        const auto commit = [](const QString &text, int from = 0, int length = 0) {
+            InputMethodStep step;
+            step.commit = text;
+            step.replaceFrom = from;
+            step.replaceLength = length;
+            return step;
+        };
+        const auto preedit = [](const QString &text) {
+            InputMethodStep step;
+            step.preedit = text;
+            return step;
+        };
+        const InputMethodStep cancel;
+        InputMethodStep programSets;
+        programSets.programSets = QStringLiteral(" 5");
+        InputMethodStep selectsDigit;
+        selectsDigit.selectFrom = 1;
+        selectsDigit.selectLength = 1;
+
+        QTest::newRow("given, dead acute e")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {commit("é")} << " 8"
+            << " 8" << 2;
+        QTest::newRow("given, dead caron c")
+            << Mode::ReadOnly << " 7" << InputMethodSteps {commit("č")} << " 7"
+            << " 7" << 2;
+        QTest::newRow("given, compose minus minus period")
+            << Mode::ReadOnly << " 2" << InputMethodSteps {commit("–")} << " 2"
+            << " 2" << 2;
+        QTest::newRow("given, a digit committed")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {commit("5")} << " 8"
+            << " 8" << 2;
+        QTest::newRow("given, preedit then commit")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {preedit("e"), commit("é")} << " 8"
+            << " 8" << 2;
+        QTest::newRow("given, preedit then cancelled")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {preedit("a"), cancel} << " 8"
+            << " 8" << 2;
+        QTest::newRow("given, the text before the cursor replaced by nothing")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {commit("", -2, 2)} << " 8"
+            << " 8" << 2;
+        QTest::newRow("given, the text before the cursor replaced by a digit")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {commit("5", -1, 1)} << " 8"
+            << " 8" << 2;
+        QTest::newRow("given, the input method selects")
+            << Mode::ReadOnly << " 8" << InputMethodSteps {selectsDigit} << " 8"
+            << "8" << 2;
+
+        QTest::newRow("open, a letter composed")
+            << Mode::NumbersOnly << " " << InputMethodSteps {preedit("a"), commit("a")} << " "
+            << " " << 1;
+        QTest::newRow("open, a letter cancelled")
+            << Mode::NumbersOnly << " " << InputMethodSteps {preedit("a"), cancel} << " "
+            << " " << 1;
+        QTest::newRow("open, dead acute e")
+            << Mode::NumbersOnly << " " << InputMethodSteps {commit("é")} << " "
+            << " " << 1;
+        QTest::newRow("open, a digit composed")
+            << Mode::NumbersOnly << " " << InputMethodSteps {preedit("5"), commit("5")} << "5"
+            << "" << 1;
+        QTest::newRow("open, a digit composed, then a letter, committed")
+            << Mode::NumbersOnly << " "
+            << InputMethodSteps {preedit("7"), preedit("7a"), commit("7a")} << " "
+            << " " << 1;
+        QTest::newRow("open, a digit composed, then a letter, cancelled")
+            << Mode::NumbersOnly << " " << InputMethodSteps {preedit("7"), preedit("7a"), cancel}
+            << " "
+            << " " << 1;
+        QTest::newRow("open, a digit composed, a digit and a letter committed")
+            << Mode::NumbersOnly << " " << InputMethodSteps {preedit("7"), commit("7a")} << " "
+            << " " << 1;
+        InputMethodStep digitCommittedLetterComposed = commit("7");
+        digitCommittedLetterComposed.preedit = QStringLiteral("a");
+        QTest::newRow("open, a digit committed as a letter is composed")
+            << Mode::NumbersOnly << " "
+            << InputMethodSteps {preedit("7"), digitCommittedLetterComposed} << "7"
+            << "" << 1;
+        QTest::newRow("open, a digit composed, refused, then composed again")
+            << Mode::NumbersOnly << " "
+            << InputMethodSteps {preedit("7"), preedit("7a"), preedit("7"), commit("7")} << "7"
+            << "" << 1;
+        QTest::newRow("open, the program sets the text while a digit is composed")
+            << Mode::NumbersOnly << " "
+            << InputMethodSteps {preedit("7"), programSets, preedit("7a")} << " 5"
+            << "" << 2;
+        QTest::newRow("open, the blank before the cursor removed")
+            << Mode::NumbersOnly << " " << InputMethodSteps {commit("", -1, 1)} << ""
+            << "" << 0;
+        QTest::newRow("plain, a letter composed")
+            << Mode::Plain << " " << InputMethodSteps {preedit("a"), commit("a")} << "a"
+            << "" << 1;
     }
 
-    void compositionOnSelectedBlank()
+    void inputMethodOnFocusedCell()
     {
         QFETCH(Mode, mode);
-        QFETCH(QString, preedit);
-        QFETCH(QString, committed);
+        QFETCH(QString, initial);
+        QFETCH(InputMethodSteps, steps);
         QFETCH(QString, expected);
         QFETCH(QString, selected);
-        EditWindow w(mode, QStringLiteral(" "));
+        QFETCH(int, cursor);
+        EditWindow w(mode, initial);
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
         QTest::keyClick(w.before, Qt::Key_Tab);
-        QCOMPARE(w.edit->selectedText(), QStringLiteral(" "));
-        QInputMethodEvent composing(preedit, {});
-        QApplication::sendEvent(w.edit, &composing);
-        QInputMethodEvent commit;
-        commit.setCommitString(committed);
-        QApplication::sendEvent(w.edit, &commit);
+        QCOMPARE(w.edit->selectedText(), initial);
+        QCOMPARE(QGuiApplication::focusObject(), w.edit);
+        for (const InputMethodStep &step : std::as_const(steps))
+            step.apply(w.edit);
         QCOMPARE(w.edit->text(), expected);
         QCOMPARE(w.edit->selectedText(), selected);
+        QCOMPARE(w.edit->cursorPosition(), cursor);
+        QCOMPARE(bool(QAccessible::queryAccessibleInterface(w.edit)->state().readOnly),
+            mode == Mode::ReadOnly);
     }
 
     // Neither paste nor the program's own text is filtered by the digits-only mode.
@@ -622,28 +736,32 @@ private slots:
         QVERIFY(!w.edit->hasSelectedText());
     }
 
-    void autoSelectOnEnter()
+    // Enter selects the whole text again, in every mode, so the next digit replaces it.
+    void autoSelectOnEnter_data()
     {
-        EditWindow w(Mode::Plain, QStringLiteral("12345"));
-        w.edit->setFocus(Qt::OtherFocusReason);
-        w.edit->deselect();
-        QTest::keyClick(w.edit, Qt::Key_Return);
-        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
-        w.edit->deselect();
-        QTest::keyClick(w.edit, Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(w.edit->selectedText(), QStringLiteral("12345"));
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const int returnKey = Qt::Key_Return;
+        const int enterKey = Qt::Key_Enter;
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+        QTest::newRow("return in a plain field") << Mode::Plain << returnKey << none;
+        QTest::newRow("keypad enter in a plain field") << Mode::Plain << enterKey << keypad;
+        QTest::newRow("return in an open cell") << Mode::NumbersOnly << returnKey << none;
+        QTest::newRow("keypad enter in a given cell") << Mode::ReadOnly << enterKey << keypad;
     }
 
-    void noAutoSelectWhenSwitchedOff()
+    void autoSelectOnEnter()
     {
-        EditWindow w(Mode::Plain, QStringLiteral("12345"));
-        w.edit->setAutoSelect(false);
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        QTest::mouseClick(w.edit, Qt::LeftButton, {}, w.edit->rect().center());
-        QVERIFY(!w.edit->hasSelectedText());
+        QFETCH(Mode, mode);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        EditWindow w(mode, QStringLiteral(" 5"));
+        w.edit->setFocus(Qt::OtherFocusReason);
         w.edit->deselect();
-        QTest::keyClick(w.edit, Qt::Key_Return);
-        QVERIFY(!w.edit->hasSelectedText());
+        QTest::keyClick(w.edit, Qt::Key(key), modifiers);
+        QCOMPARE(w.edit->selectedText(), QStringLiteral(" 5"));
     }
 };
 
