@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/accessible.h"
 
+#ifdef SUDOKU_BOARD_ATSPI
+#include "forms/atspirequests.h"
+#endif
 #include "forms/tedit.h"
 #include "forms/tpanel.h"
 
@@ -338,6 +341,9 @@ QAccessibleInterface *componentInterface(const QString &className, QObject *obje
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(componentInterface);
+#ifdef SUDOKU_BOARD_ATSPI
+    limitAtSpiRequests();
+#endif
 }
 
 } // namespace forms
