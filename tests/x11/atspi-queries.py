@@ -8,16 +8,12 @@ and its end lie, for every boundary; an inserted text with a length far beyond i
 of the largest ranges. After each question the program must still answer, and after each cell
 it must be idle. A cell is named by its number, row by row from 1."""
 
-import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-PID = int(sys.argv[1])
-# An answer that takes this long is none: the program no longer answers.
-pyatspi.setTimeout(5000, 20000)
+from atspiprobe import Program, fail, note, text_of, wait_for
 
 BOUNDARIES = {
     "char": pyatspi.TEXT_BOUNDARY_CHAR,
@@ -31,97 +27,10 @@ BOUNDARIES = {
 INT_MAX = 2**31 - 1
 INT_MIN = -(2**31)
 
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def note(message):
-    print(message, flush=True)
-
-
-def wait_for(seconds, predicate):
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            value = predicate()
-        except Exception:  # noqa: BLE001 - the bus or the program is not there yet
-            value = None
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(0.2)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == PID:
-            return app
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def cpu_ticks():
-    with open(f"/proc/{PID}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
-
-
-def check_answers(what):
-    """The program answers a second question at once and, after a moment, uses no processor."""
-    try:
-        app.get_name()
-    except Exception as error:  # noqa: BLE001
-        fail(f"after {what}, the program does not answer: {error}")
-
-
-def check_idle(what):
-    check_answers(what)
-    before = cpu_ticks()
-    time.sleep(1)
-    ticks = cpu_ticks() - before
-    hertz = os.sysconf("SC_CLK_TCK")
-    if ticks > hertz // 2:
-        fail(f"after {what}, the program used {ticks} of {hertz} processor ticks in a second")
-
-
-def text_of(cell):
-    return cell.queryText().getText(0, -1)
-
-
-def ask(what, call):
-    try:
-        answer = call()
-    except Exception as error:  # noqa: BLE001
-        fail(f"{what}: no answer: {error}")
-    check_answers(what)
-    return answer
-
-
-app = wait_for(20, application)
-if app is None:
-    fail("the program did not appear on the accessibility bus")
-cells = []
-button = None
-for node in descendants(app):
-    role = node.getRole()
-    if role == pyatspi.ROLE_PUSH_BUTTON:
-        button = node
-    elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
-        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        cells.append((extents.y, extents.x, node))
-cells = [node for _, _, node in sorted(cells, key=lambda c: (c[0], c[1]))]
-if len(cells) != 81 or button is None:
-    fail(f"found {len(cells)} cells and {'a' if button else 'no'} button, not 81 and one")
+program = Program(int(sys.argv[1]))
+cells = program.cells
+button = program.button
+ask = program.ask
 
 ask("loading by the button's action", lambda: button.queryAction().doAction(0))
 if not wait_for(10, lambda: text_of(cells[0]) == " 8"):
@@ -159,7 +68,7 @@ for number, kind, expected in ((1, "given", " 8"), (7, "open", " "), (6, "typed"
     for start, end in ((0, INT_MAX), (INT_MIN, 0), (INT_MIN, INT_MAX), (INT_MIN, -1)):
         what = f"{kind} cell {number}: extents of [{start}, {end}]"
         ask(what, lambda: text.getRangeExtents(start, end, pyatspi.DESKTOP_COORDS))
-    check_idle(f"the questions on the {kind} cell {number}")
+    program.check_idle(f"the questions on the {kind} cell {number}")
     note(f"{kind} cell {number}: every question answered, the program idle")
 
 # Inserted text is the text sent, however long a length comes with it; a given takes none.
@@ -177,6 +86,6 @@ for what, change in (("insert", lambda: given.insertText(1, "5", 60)),
     ask(f"{what} on the given cell 1", change)
     if text_of(cells[0]) != " 8":
         fail(f"{what} changed the given cell 1 to {text_of(cells[0])!r}")
-check_idle("the changes asked for")
+program.check_idle("the changes asked for")
 note("inserted text is the text sent; the given refused every change")
 note("passed")

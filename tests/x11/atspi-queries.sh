@@ -12,7 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 
 for tool in Xvfb xdotool dbus-run-session /usr/bin/python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: missing $tool (Debian: xvfb xdotool dbus)" >&2; exit 1; }
+    command -v "$tool" >/dev/null \
+        || { echo "FAIL: missing $tool (Debian: xvfb xdotool dbus)" >&2; exit 1; }
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null \
     || { echo "FAIL: missing pyatspi (Debian: python3-pyatspi gir1.2-atspi-2.0 at-spi2-core)" >&2; exit 1; }
@@ -24,37 +25,30 @@ if [[ -z ${SUDOKU_BOARD_ATSPI_SESSION:-} ]]; then
     mkdir -p "$dir/home" "$dir/run" "$dir/work"
     chmod 700 "$dir/run"
     cp "$top/examples/zadani.txt" "$dir/work/"
-    status=0
+    # The bus daemon's notes on activated services are left out.
     HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_CACHE_HOME=$dir/home/.cache \
         XDG_RUNTIME_DIR=$dir/run SUDOKU_BOARD_ATSPI_SESSION=$dir \
-        dbus-run-session -- bash "$0" "$binary" || status=$?
+        dbus-run-session -- bash "$0" "$binary" 2>&1 | grep --line-buffered -v '^dbus-daemon\['
+    status=${PIPESTATUS[0]}
     rm -rf "$dir"
     exit "$status"
 fi
-dir=$SUDOKU_BOARD_ATSPI_SESSION
 
 # shellcheck source=tests/x11/session.sh
 source "$here/session.sh"
-app_pid=
-finish() {
-    if [[ -n $app_pid ]]; then
-        stop_process "$app_pid"
-    fi
-    stop_xvfb
-}
-trap finish EXIT
+session_dir=$SUDOKU_BOARD_ATSPI_SESSION
+wm_name=none
+trap stop_session EXIT
 
-start_xvfb "$dir" 1024x768x24 || fail "no X display"
-(cd "$dir/work" && QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$binary") \
-    >"$dir/app.log" 2>&1 &
-app_pid=$!
-timeout 20 xdotool search --sync --name '^Form1$' >/dev/null 2>&1 \
-    || fail "no window \"Form1\" appeared: $(cat "$dir/app.log")"
-timeout 120 /usr/bin/python3 "$here/atspi-queries.py" "$app_pid"
+start_xvfb "$session_dir" 1024x768x24 || fail "no X display"
+_pids+=("$xvfb_pid")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_app "$binary" "$session_dir/work"
+timeout 120 /usr/bin/python3 "$here/atspi-queries.py" "${_pids[-1]}"
 status=$?
-((status == 124)) && echo "FAIL: the questions did not end within 120 s"
 if ((status != 0)); then
+    ((status == 124)) && echo "FAIL: the questions did not end within 120 s"
     echo "the program's output:"
-    cat "$dir/app.log"
+    cat "$session_dir/app.log"
 fi
 exit "$status"

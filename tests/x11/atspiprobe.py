@@ -1,0 +1,111 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The sudoku-board developers
+"""What the AT-SPI checks share: the program found on the accessibility bus, its cells and its
+button, and whether it still answers and is idle. Debian's /usr/bin/python3, with pyatspi."""
+
+import os
+import sys
+import time
+
+import pyatspi
+
+# An answer that takes this long is none: the program no longer answers.
+pyatspi.setTimeout(5000, 20000)
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def note(message):
+    print(message, flush=True)
+
+
+def wait_for(seconds, predicate):
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            value = predicate()
+        except Exception:  # noqa: BLE001 - the bus or the program is not there yet
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(0.2)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def text_of(cell):
+    return cell.queryText().getText(0, -1)
+
+
+class Program:
+    """The program of a process on the accessibility bus; its cells row by row, from 1."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.app = wait_for(20, self._find)
+        if self.app is None:
+            fail("the program did not appear on the accessibility bus")
+        cells = []
+        self.button = None
+        for node in descendants(self.app):
+            role = node.getRole()
+            if role == pyatspi.ROLE_PUSH_BUTTON:
+                self.button = node
+            elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                cells.append((extents.y, extents.x, node))
+        self.cells = [node for _, _, node in sorted(cells, key=lambda c: (c[0], c[1]))]
+        if len(self.cells) != 81 or self.button is None:
+            fail(f"found {len(self.cells)} cells and {'a' if self.button else 'no'} button, "
+                 "not 81 and one")
+
+    def _find(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.pid:
+                return app
+        return None
+
+    def cell(self, number):
+        return self.cells[number - 1]
+
+    def cpu_ticks(self):
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime, stime
+
+    def check_answers(self, what):
+        """The program answers a second question at once."""
+        try:
+            self.app.get_name()
+        except Exception as error:  # noqa: BLE001
+            fail(f"after {what}, the program does not answer: {error}")
+
+    def check_idle(self, what):
+        """It answers and, over a second, keeps no processor busy."""
+        self.check_answers(what)
+        before = self.cpu_ticks()
+        time.sleep(1)
+        ticks = self.cpu_ticks() - before
+        hertz = os.sysconf("SC_CLK_TCK")
+        if ticks > hertz // 2:
+            fail(f"after {what}, the program used {ticks} of {hertz} processor ticks in a second")
+
+    def ask(self, what, call):
+        """A question that must be answered; the program answers the next one too."""
+        try:
+            answer = call()
+        except Exception as error:  # noqa: BLE001
+            fail(f"{what}: no answer: {error}")
+        self.check_answers(what)
+        return answer
