@@ -58,8 +58,9 @@ QList<QVariant> limitedInsert(const QList<QVariant> &arguments)
 void limitRequest(const QDBusMessage &call)
 {
     // Calls from this process itself are seen on the caller's thread; none of them is limited.
-    if (call.type() != QDBusMessage::MethodCallMessage
-        || QThread::currentThread() != QCoreApplication::instance()->thread())
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (call.type() != QDBusMessage::MethodCallMessage || !application
+        || QThread::currentThread() != application->thread())
         return;
     QList<QVariant> limited;
     if (call.interface() == u"org.a11y.atspi.Text" && call.member() == u"GetRangeExtents"
@@ -86,7 +87,8 @@ void limitRequest(const QDBusMessage &call)
 
 void limitAtSpiRequests()
 {
-    qDBusAddSpyHook(limitRequest);
+    static const bool added = (qDBusAddSpyHook(limitRequest), true);
+    Q_UNUSED(added);
 }
 
 } // namespace forms
