@@ -6,6 +6,13 @@
 
 #include <QAccessible>
 #include <QTextBoundaryFinder>
+#ifdef SUDOKU_BOARD_ATSPI
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVirtualObject>
+#include <QScopeGuard>
+#endif
 
 #include <chrono>
 #include <climits>
@@ -112,6 +119,26 @@ QString describe(const Item &item)
 {
     return QStringLiteral("\"%1\" [%2, %3)").arg(item.text).arg(item.start).arg(item.end);
 }
+
+#ifdef SUDOKU_BOARD_ATSPI
+// Stands in for Qt's accessibility bridge at its object path: keeps the arguments a call
+// arrives with.
+class ArrivedArguments : public QDBusVirtualObject
+{
+public:
+    QList<QVariant> arguments;
+    bool arrived = false;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        arguments = message.arguments();
+        arrived = true;
+        connection.send(message.createReply());
+        return true;
+    }
+};
+#endif
 
 } // namespace
 
@@ -324,6 +351,86 @@ private slots:
         if (inside)
             QVERIFY(QRect(edit.mapToGlobal(QPoint()), edit.size()).contains(rect));
     }
+
+#ifdef SUDOKU_BOARD_ATSPI
+    // A client's call over D-Bus reaches the bridge cut to the text it names: an inserted text
+    // never longer than the one sent, a range of extents never wider than the cell " 8" (one
+    // offset before and one after stand for all outside it). Other calls arrive as sent.
+    void atspiRequestsLimited_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("sent");
+        QTest::addColumn<QVariantList>("arrived");
+        const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
+        const QString text = QStringLiteral("org.a11y.atspi.Text");
+        const QString insert = QStringLiteral("InsertText");
+        const QString extents = QStringLiteral("GetRangeExtents");
+        const QString five = QStringLiteral("5");
+        const QString six = QStringLiteral("56");
+        QTest::newRow("insert, length beyond the text")
+            << editable << insert << QVariantList {1, five, 60} << QVariantList {1, five, 1};
+        QTest::newRow("insert, largest length")
+            << editable << insert << QVariantList {1, five, INT_MAX} << QVariantList {1, five, 1};
+        QTest::newRow("insert, negative length")
+            << editable << insert << QVariantList {1, five, -5} << QVariantList {1, five, 0};
+        QTest::newRow("insert, the text's length")
+            << editable << insert << QVariantList {1, six, 2} << QVariantList {1, six, 2};
+        QTest::newRow("insert, a shorter length")
+            << editable << insert << QVariantList {1, six, 1} << QVariantList {1, six, 1};
+        QTest::newRow("extents to the largest end")
+            << text << extents << QVariantList {0, INT_MAX, 0u} << QVariantList {0, 2, 0u};
+        QTest::newRow("extents from the smallest start")
+            << text << extents << QVariantList {INT_MIN, 0, 0u} << QVariantList {-1, 0, 0u};
+        QTest::newRow("extents, the largest range")
+            << text << extents << QVariantList {INT_MIN, INT_MAX, 1u} << QVariantList {-1, 2, 1u};
+        QTest::newRow("extents before the text")
+            << text << extents << QVariantList {INT_MIN, -3, 0u} << QVariantList {-1, -2, 0u};
+        QTest::newRow("extents after the text")
+            << text << extents << QVariantList {5, INT_MAX, 0u} << QVariantList {2, 2, 0u};
+        QTest::newRow("extents to the end, as -1")
+            << text << extents << QVariantList {INT_MIN, -1, 0u} << QVariantList {-1, -1, 0u};
+        QTest::newRow("extents within the text")
+            << text << extents << QVariantList {0, 1, 0u} << QVariantList {0, 1, 0u};
+        QTest::newRow("text, as sent")
+            << text << QStringLiteral("GetText") << QVariantList {INT_MIN, INT_MAX}
+            << QVariantList {INT_MIN, INT_MAX};
+        QTest::newRow("insert under another interface, as sent")
+            << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
+    }
+
+    void atspiRequestsLimited()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, sent);
+        QFETCH(QVariantList, arrived);
+        forms::TEdit edit;
+        edit.setText(QStringLiteral(" 8"));
+        const QAccessible::Id id
+            = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&edit));
+
+        // A private connection, as a client's to the program's accessibility bus.
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        ArrivedArguments bridge;
+        connect(&server, &QDBusServer::newConnection, &bridge, [&bridge](const QDBusConnection &c) {
+            QDBusConnection(c).registerVirtualObject(
+                QStringLiteral("/org/a11y/atspi/accessible"), &bridge, QDBusConnection::SubPath);
+        });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString(), QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id), interface, member);
+        call.setArguments(sent);
+        QVERIFY(client.send(call));
+        QTRY_VERIFY(bridge.arrived);
+        QCOMPARE(bridge.arguments, arrived);
+    }
+#endif
 };
 
 SUDOKU_TEST_MAIN(TestAccessible)
