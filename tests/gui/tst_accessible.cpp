@@ -165,6 +165,7 @@ private slots:
             {"open", QStringLiteral(" ")},
             {"typed", QStringLiteral("5")},
             {"two words", QStringLiteral("Two words.")},
+            {"an accent and an emoji", QStringLiteral("e\u0301 \U0001F600 8")},
             {"200 characters", QStringLiteral("Twelve words. And a 1 2 3! ").repeated(8).left(200)},
         };
         const std::pair<const char *, Method> methods[]
