@@ -10,6 +10,8 @@ set -uo pipefail
 binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
+# The shared probe is imported from the source folder, which stays as checked out.
+export PYTHONDONTWRITEBYTECODE=1
 
 for tool in Xvfb xdotool dbus-run-session /usr/bin/python3; do
     command -v "$tool" >/dev/null \
