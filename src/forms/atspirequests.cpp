@@ -55,23 +55,32 @@ QList<QVariant> limitedInsert(const QList<QVariant> &arguments)
     return limited;
 }
 
+// The bridge reads a call's arguments by position, without looking at how many came, so a call
+// with too few ended the program. None of its methods reads more than seven; those missing
+// arrive as nothing, which it reads as 0 or an empty text.
+constexpr qsizetype bridgeArguments = 7;
+
 void limitRequest(const QDBusMessage &call)
 {
-    // Calls from this process itself are seen on the caller's thread; none of them is limited.
+    // Calls from this process itself are seen on the caller's thread; none of them is changed.
     const QCoreApplication *application = QCoreApplication::instance();
     if (call.type() != QDBusMessage::MethodCallMessage || !application
         || QThread::currentThread() != application->thread())
         return;
-    QList<QVariant> limited;
-    if (call.interface() == u"org.a11y.atspi.Text" && call.member() == u"GetRangeExtents"
-        && call.signature() == u"iiu") {
+    if (!call.path().startsWith(u"/org/a11y/atspi/"))
+        return;
+    QList<QVariant> limited = call.arguments();
+    while (limited.size() < bridgeArguments)
+        limited.append(QVariant());
+    // Whatever the types sent, read as the bridge reads them.
+    if (call.interface() == u"org.a11y.atspi.Text" && call.member() == u"GetRangeExtents") {
         if (const QAccessibleTextInterface *text = textAt(call.path()))
-            limited = limitedRange(call.arguments(), text->characterCount());
-    } else if (call.interface() == u"org.a11y.atspi.EditableText" && call.member() == u"InsertText"
-        && call.signature() == u"isi") {
-        limited = limitedInsert(call.arguments());
+            limited = limitedRange(limited, text->characterCount());
+    } else if (call.interface() == u"org.a11y.atspi.EditableText"
+        && call.member() == u"InsertText") {
+        limited = limitedInsert(limited);
     }
-    if (limited.isEmpty() || limited == call.arguments())
+    if (limited == call.arguments())
         return;
     QDBusMessage shared = call;
     shared.setArguments(limited);

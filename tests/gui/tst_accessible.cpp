@@ -356,7 +356,9 @@ private slots:
 #ifdef SUDOKU_BOARD_ATSPI
     // A client's call over D-Bus reaches the bridge cut to the text it names: an inserted text
     // never longer than the one sent, a range of extents never wider than the cell " 8" (one
-    // offset before and one after stand for all outside it). Other calls arrive as sent.
+    // offset before and one after stand for all outside it), read as the bridge reads whatever
+    // types come. Other calls arrive as sent. Every call carries at least the seven arguments
+    // the bridge may read, those not sent as nothing.
     void atspiRequestsLimited_data()
     {
         QTest::addColumn<QString>("interface");
@@ -398,6 +400,16 @@ private slots:
             << QVariantList {INT_MIN, INT_MAX};
         QTest::newRow("insert under another interface, as sent")
             << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
+        QTest::newRow("insert, a position only")
+            << editable << insert << QVariantList {1} << QVariantList {1, QVariant(), 0};
+        QTest::newRow("extents, the end as a text")
+            << text << extents << QVariantList {0, QStringLiteral("2147483647"), 0u}
+            << QVariantList {0, 2, 0u};
+        QTest::newRow("text at an offset, nothing sent")
+            << text << QStringLiteral("GetTextAtOffset") << QVariantList {} << QVariantList {};
+        QTest::newRow("child at an index, nothing sent")
+            << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("GetChildAtIndex")
+            << QVariantList {} << QVariantList {};
     }
 
     void atspiRequestsLimited()
@@ -429,7 +441,10 @@ private slots:
         call.setArguments(sent);
         QVERIFY(client.send(call));
         QTRY_VERIFY(bridge.arrived);
-        QCOMPARE(bridge.arguments, arrived);
+        QCOMPARE(bridge.arguments.mid(0, arrived.size()), arrived);
+        QCOMPARE_GE(bridge.arguments.size(), 7);
+        for (qsizetype i = arrived.size(); i < bridge.arguments.size(); ++i)
+            QVERIFY2(!bridge.arguments.at(i).isValid(), qPrintable(QString::number(i)));
     }
 #endif
 };

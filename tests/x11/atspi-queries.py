@@ -12,6 +12,7 @@ import subprocess
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 from atspiprobe import Program, fail, note, text_of, wait_for
 
@@ -88,4 +89,19 @@ for what, change in (("insert", lambda: given.insertText(1, "5", 60)),
         fail(f"{what} changed the given cell 1 to {text_of(cells[0])!r}")
 program.check_idle("the changes asked for")
 note("inserted text is the text sent; the given refused every change")
+
+# Calls with too few arguments, or of other types, as any program on the bus may send them.
+for interface, member, arguments in (
+        ("org.a11y.atspi.Accessible", "GetChildAtIndex", None),
+        ("org.a11y.atspi.Text", "GetTextAtOffset", None),
+        ("org.a11y.atspi.Text", "GetText", None),
+        ("org.a11y.atspi.EditableText", "InsertText", GLib.Variant("(i)", (1,))),
+        ("org.a11y.atspi.Text", "GetRangeExtents", GLib.Variant("(ss)", ("0", str(INT_MAX))))):
+    what = f"{member}{arguments if arguments is not None else '()'} on cell 1"
+    answer = program.raw_call(cells[0], interface, member, arguments)
+    if "NoReply" in answer or "disconnected" in answer or "ServiceUnknown" in answer:
+        fail(f"{what}: {answer}")
+    program.check_answers(what)
+    note(f"{what}: {answer[:60]}")
+program.check_idle("the calls with too few arguments")
 note("passed")

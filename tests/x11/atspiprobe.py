@@ -8,6 +8,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import Gio, GLib
 
 # An answer that takes this long is none: the program no longer answers.
 pyatspi.setTimeout(5000, 20000)
@@ -44,6 +45,17 @@ def descendants(node):
         yield from descendants(child)
 
 
+def accessibility_bus():
+    """A connection of our own to the accessibility bus, as any client makes one."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
+                                None).unpack()[0]
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
 def text_of(cell):
     return cell.queryText().getText(0, -1)
 
@@ -75,6 +87,32 @@ class Program:
             if app is not None and app.get_process_id() == self.pid:
                 return app
         return None
+
+    def raw_call(self, node, interface, member, arguments):
+        """A call to one of the program's objects as sent, whatever it carries; its reply or
+        error as text."""
+        bus = accessibility_bus()
+        try:
+            names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "ListNames", None, None,
+                                  Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            owner = next(name for name in names if name.startswith(":") and self._owned(bus, name))
+            reply = bus.call_sync(owner, node.path, interface, member, arguments, None,
+                                  Gio.DBusCallFlags.NONE, 5000, None)
+            return str(reply)
+        except GLib.Error as error:
+            return error.message
+        finally:
+            bus.close_sync(None)
+
+    def _owned(self, bus, name):
+        try:
+            return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                 GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE,
+                                 5000, None).unpack()[0] == self.pid
+        except GLib.Error:
+            return False
 
     def cell(self, number):
         return self.cells[number - 1]

@@ -13,25 +13,21 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Gio, GLib
+from gi.repository import Gio
 
-from atspiprobe import Program, fail, note, text_of, wait_for
+from atspiprobe import Program, accessibility_bus, fail, note, text_of, wait_for
 
 
 
 def registered_events():
     """What the screen reader asked the registry to be told."""
-    session = Gio.bus_get_sync(Gio.BusType.SESSION)
-    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
-                                None).unpack()[0]
-    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-    bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-    reply = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                          "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
-                          Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-    bus.close_sync(None)
+    bus = accessibility_bus()
+    try:
+        reply = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                              "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                              Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    finally:
+        bus.close_sync(None)
     return [event for _, event in reply]
 
 
