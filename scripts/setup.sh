@@ -68,7 +68,8 @@ for option in "$@"; do
         libbenchmark-dev clang clang-format libclang-rt-14-dev python3
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze icewm fluxbox dbus-x11 libxcb-damage0-dev qt6-wayland
-        orca speech-dispatcher at-spi2-core python3-pyatspi gir1.2-atspi-2.0 gdb
+        orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi
+        gir1.2-atspi-2.0 gdb
         desktop-file-utils appstream lintian man-db dpkg-dev file icoutils
       ) ;;
     --windows) packages+=("${windows[@]}") deb_src=true ;;

@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/accessible.h"
 
+#ifdef SUDOKU_BOARD_ATSPI
+#include "forms/atspirequests.h"
+#endif
 #include "forms/tedit.h"
 #include "forms/tpanel.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -68,9 +72,9 @@ Span clampedSpan(int start, int end, qsizetype size)
 // is private to Qt Widgets and cannot be reused or derived from. It is needed because Qt's
 // reports every line edit as editable, read-only or not, so a screen reader announces a given as
 // "editable, read only". This one says the same as Qt's otherwise, through QLineEdit's public
-// interface, except where Qt's is unsafe or wrong: it clamps every offset it is given, and tells
-// the character under a point rather than the nearest cursor position. It reads the text as
-// shown, so a password stays hidden.
+// interface, except where Qt's is unsafe or wrong: it clamps every offset it is given, finds the
+// characters, words and sentences itself, and tells the character under a point rather than the
+// nearest cursor position. It reads the text as shown, so a password stays hidden.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface
@@ -152,11 +156,14 @@ public:
     int characterCount() const override { return int(edit()->displayText().size()); }
 
     // A character reaches from where it begins to where the next one begins, so that the
-    // rectangles cover the text without a gap or an overlap.
+    // rectangles cover the text without a gap or an overlap. Qt's bridge asks for every offset
+    // of a range that a client names: one outside the text is answered before anything is read.
     QRect characterRect(int offset) const override
     {
+        if (offset < 0)
+            return {};
         const QString text = edit()->displayText();
-        if (offset < 0 || offset >= text.size())
+        if (offset >= text.size())
             return {};
         const QFontMetrics metrics(edit()->font());
         const int left = leftEdge(text, offset, metrics);
@@ -183,21 +190,23 @@ public:
         return -1;
     }
 
-    // By the interface's convention, offset -2 stands for the cursor position.
+    // Qt's own versions of these three never return where QTextBoundaryFinder finds no next
+    // boundary, as for a word at the start of every cell (each begins with a space), so none of
+    // them is called.
     QString textBeforeOffset(
         int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QAccessibleTextInterface::textBeforeOffset(atCursor(offset), type, start, end);
+        return item(offset, type, -1, start, end);
     }
     QString textAfterOffset(
         int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QAccessibleTextInterface::textAfterOffset(atCursor(offset), type, start, end);
+        return item(offset, type, 1, start, end);
     }
     QString textAtOffset(
         int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QAccessibleTextInterface::textAtOffset(atCursor(offset), type, start, end);
+        return item(offset, type, 0, start, end);
     }
 
     void scrollToSubstring(int start, int end) override
@@ -233,7 +242,71 @@ public:
 
 private:
     TEdit *edit() const { return static_cast<TEdit *>(widget()); }
-    int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+
+    // The item at an offset, or the one before or after it (step -1 or 1). By the interface's
+    // convention -2 is the cursor and -1 the end of the text. The items of a kind cover the text
+    // from boundary to boundary; at the end, where no character is, the last word or sentence
+    // is the one the cursor touches. No item: empty, and -1 for both offsets.
+    QString item(
+        int offset, QAccessible::TextBoundaryType type, int step, int *start, int *end) const
+    {
+        const QString shown = edit()->displayText();
+        const qsizetype size = shown.size();
+        const qsizetype at = offset == -2 ? edit()->cursorPosition() : offset == -1 ? size : offset;
+        *start = *end = -1;
+        if (at < 0 || at > size)
+            return {};
+        const QList<qsizetype> bounds = boundaries(shown, type);
+        // The index of the item that holds the offset; the end belongs to the last one, except
+        // for characters, where it is the place after the last.
+        qsizetype index
+            = std::upper_bound(bounds.cbegin(), bounds.cend(), at) - bounds.cbegin() - 1;
+        if (at == size && (type == QAccessible::CharBoundary || size == 0))
+            index = bounds.size() - 1;
+        else if (at == size)
+            index = bounds.size() - 2;
+        index += step;
+        if (index < 0 || index + 1 >= bounds.size()) {
+            if (step == 0 && at == size) // the empty place at the end
+                *start = *end = int(size);
+            return {};
+        }
+        *start = int(bounds.at(index));
+        *end = int(bounds.at(index + 1));
+        return shown.mid(*start, *end - *start);
+    }
+
+    // The offsets where items of the kind begin and end, from 0 to the size. A single-line edit
+    // is one line and one paragraph.
+    static QList<qsizetype> boundaries(const QString &text, QAccessible::TextBoundaryType type)
+    {
+        QList<qsizetype> bounds {0};
+        QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
+        switch (type) {
+        case QAccessible::CharBoundary:
+            break;
+        case QAccessible::WordBoundary:
+            kind = QTextBoundaryFinder::Word;
+            break;
+        case QAccessible::SentenceBoundary:
+            kind = QTextBoundaryFinder::Sentence;
+            break;
+        case QAccessible::LineBoundary:
+        case QAccessible::ParagraphBoundary:
+        case QAccessible::NoBoundary:
+            if (!text.isEmpty())
+                bounds.append(text.size());
+            return bounds;
+        }
+        QTextBoundaryFinder finder(kind, text);
+        // The finder gives -1 past the last boundary; each step must move forward.
+        for (qsizetype next = finder.toNextBoundary(); next > bounds.last();
+             next = finder.toNextBoundary())
+            bounds.append(next);
+        if (bounds.last() != text.size())
+            bounds.append(text.size());
+        return bounds;
+    }
 
     // QLineEdit tells only which cursor position is nearest to a point; for left-to-right text
     // that moves past a character at its middle, margins and scrolled text included. The
@@ -268,6 +341,9 @@ QAccessibleInterface *componentInterface(const QString &className, QObject *obje
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(componentInterface);
+#ifdef SUDOKU_BOARD_ATSPI
+    limitAtSpiRequests();
+#endif
 }
 
 } // namespace forms

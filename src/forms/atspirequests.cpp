@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/atspirequests.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+// Exported by Qt D-Bus without a public header, for tools that watch a program's calls: every
+// hook sees each incoming method call in the main thread before the call is handled, and the
+// message it sees shares its arguments with the one that is handled.
+void qDBusAddSpyHook(void (*hook)(const QDBusMessage &));
+
+namespace forms {
+
+namespace {
+
+// The text of the accessible object at a path of Qt's bridge: a prefix and the object's id.
+QAccessibleTextInterface *textAt(const QString &path)
+{
+    static const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    if (!path.startsWith(prefix))
+        return nullptr;
+    bool isNumber = false;
+    const QAccessible::Id id = QStringView(path).mid(prefix.size()).toUInt(&isNumber);
+    QAccessibleInterface *object = isNumber ? QAccessible::accessibleInterface(id) : nullptr;
+    return object ? object->textInterface() : nullptr;
+}
+
+// The bridge unites the rectangles from the start to the end offset, both included, and takes
+// an end of -1 as the end of the text. An offset outside the text has no rectangle, so one
+// before the text and one after it stand for all others.
+QList<QVariant> limitedRange(const QList<QVariant> &arguments, qsizetype size)
+{
+    const int count = int(std::min<qsizetype>(size, INT_MAX - 1));
+    const int start = arguments.at(0).toInt();
+    const int end = arguments.at(1).toInt();
+    QList<QVariant> limited = arguments;
+    limited[0] = std::clamp(start, -1, count);
+    limited[1] = end == -1 ? -1 : std::clamp(end, -2, count);
+    return limited;
+}
+
+// A length beyond the text sent, or below nothing, becomes the text's own.
+QList<QVariant> limitedInsert(const QList<QVariant> &arguments)
+{
+    QList<QVariant> limited = arguments;
+    const qsizetype size = arguments.at(1).toString().size();
+    limited[2] = int(std::clamp<qsizetype>(arguments.at(2).toInt(), 0, size));
+    return limited;
+}
+
+// The bridge reads a call's arguments by position, without looking at how many came, so a call
+// with too few ended the program. None of its methods reads more than seven; those missing
+// arrive as nothing, which it reads as 0 or an empty text.
+constexpr qsizetype bridgeArguments = 7;
+
+void limitRequest(const QDBusMessage &call)
+{
+    // Calls from this process itself are seen on the caller's thread; none of them is changed.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (call.type() != QDBusMessage::MethodCallMessage || !application
+        || QThread::currentThread() != application->thread())
+        return;
+    if (!call.path().startsWith(u"/org/a11y/atspi/"))
+        return;
+    QList<QVariant> limited = call.arguments();
+    while (limited.size() < bridgeArguments)
+        limited.append(QVariant());
+    // Whatever the types sent, read as the bridge reads them.
+    if (call.interface() == u"org.a11y.atspi.Text" && call.member() == u"GetRangeExtents") {
+        if (const QAccessibleTextInterface *text = textAt(call.path()))
+            limited = limitedRange(limited, text->characterCount());
+    } else if (call.interface() == u"org.a11y.atspi.EditableText"
+        && call.member() == u"InsertText") {
+        limited = limitedInsert(limited);
+    }
+    if (limited == call.arguments())
+        return;
+    QDBusMessage shared = call;
+    shared.setArguments(limited);
+    if (call.arguments() != limited) {
+        static bool warned = false;
+        if (!std::exchange(warned, true))
+            qWarning("This Qt copies a D-Bus call's arguments when they change: accessibility "
+                     "requests are not limited to the text they name.");
+    }
+}
+
+} // namespace
+
+void limitAtSpiRequests()
+{
+    static const bool added = (qDBusAddSpyHook(limitRequest), true);
+    Q_UNUSED(added);
+}
+
+} // namespace forms

@@ -1,0 +1,453 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "testmain.h"
+
+#include "forms/tedit.h"
+
+#include <QAccessible>
+#include <QTextBoundaryFinder>
+#ifdef SUDOKU_BOARD_ATSPI
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVirtualObject>
+#include <QScopeGuard>
+#endif
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+enum class Method { At, Before, After };
+
+// The changes a client asks of a field through the accessibility interfaces.
+enum class Change { Insert, Delete, Replace, Contents, Value };
+
+// Ends the whole test with a message when a query does not return in time: a screen reader's
+// question that loops for ever fails here within seconds instead of holding CI until ctest's
+// timeout, and names the row.
+class Watchdog
+{
+public:
+    explicit Watchdog(QByteArray what, std::chrono::seconds limit = std::chrono::seconds(5))
+        : m_what(std::move(what))
+        , m_thread([this, limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "FAIL: %s did not return within %lld s\n", m_what.constData(),
+                    static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    void setWhat(const QByteArray &what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_what = what;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    QByteArray m_what;
+    std::thread m_thread;
+};
+
+struct Item
+{
+    QString text;
+    int start;
+    int end;
+};
+
+Item query(QAccessibleTextInterface *text, Method method, int offset,
+    QAccessible::TextBoundaryType boundary)
+{
+    Item item {{}, -7, -7};
+    switch (method) {
+    case Method::At:
+        item.text = text->textAtOffset(offset, boundary, &item.start, &item.end);
+        break;
+    case Method::Before:
+        item.text = text->textBeforeOffset(offset, boundary, &item.start, &item.end);
+        break;
+    case Method::After:
+        item.text = text->textAfterOffset(offset, boundary, &item.start, &item.end);
+        break;
+    }
+    return item;
+}
+
+// Whether the finder puts a boundary of the kind at a position, asked position by position
+// rather than walked from one boundary to the next. A single-line field is one line and one
+// paragraph.
+bool isBoundary(const QString &text, QAccessible::TextBoundaryType boundary, int position)
+{
+    if (position == 0 || position == text.size())
+        return true;
+    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
+    if (boundary == QAccessible::WordBoundary)
+        kind = QTextBoundaryFinder::Word;
+    else if (boundary == QAccessible::SentenceBoundary)
+        kind = QTextBoundaryFinder::Sentence;
+    else if (boundary != QAccessible::CharBoundary)
+        return false;
+    QTextBoundaryFinder finder(kind, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+QString describe(const Item &item)
+{
+    return QStringLiteral("\"%1\" [%2, %3)").arg(item.text).arg(item.start).arg(item.end);
+}
+
+#ifdef SUDOKU_BOARD_ATSPI
+// Stands in for Qt's accessibility bridge at its object path: keeps the arguments a call
+// arrives with.
+class ArrivedArguments : public QDBusVirtualObject
+{
+public:
+    QList<QVariant> arguments;
+    bool arrived = false;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        arguments = message.arguments();
+        arrived = true;
+        connection.send(message.createReply());
+        return true;
+    }
+};
+#endif
+
+} // namespace
+
+Q_DECLARE_METATYPE(Method)
+Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
+Q_DECLARE_METATYPE(Change)
+
+class TestAccessible : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A screen reader asks for the character, word, sentence, line or paragraph at, before or
+    // after any offset, at the ends of the text too (Orca asks at the caret and at the one
+    // before it): every answer comes back at once, and is an item of the field's own text
+    // between two of the finder's boundaries, or nothing (-1 for both offsets).
+    void textItems_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<Method>("method");
+        QTest::addColumn<QAccessible::TextBoundaryType>("boundary");
+        const std::pair<const char *, QString> contents[] = {
+            {"given", QStringLiteral(" 8")},
+            {"open", QStringLiteral(" ")},
+            {"typed", QStringLiteral("5")},
+            {"two words", QStringLiteral("Two words.")},
+            {"an accent and an emoji", QStringLiteral("e\u0301 \U0001F600 8")},
+            {"200 characters", QStringLiteral("Twelve words. And a 1 2 3! ").repeated(8).left(200)},
+        };
+        const std::pair<const char *, Method> methods[]
+            = {{"at", Method::At}, {"before", Method::Before}, {"after", Method::After}};
+        const std::pair<const char *, QAccessible::TextBoundaryType> boundaries[] = {
+            {"character", QAccessible::CharBoundary},
+            {"word", QAccessible::WordBoundary},
+            {"sentence", QAccessible::SentenceBoundary},
+            {"line", QAccessible::LineBoundary},
+            {"paragraph", QAccessible::ParagraphBoundary},
+            {"no boundary", QAccessible::NoBoundary},
+        };
+        for (const auto &[contentName, content] : contents)
+            for (const auto &[methodName, method] : methods)
+                for (const auto &[boundaryName, boundary] : boundaries)
+                    QTest::addRow("%s, %s, %s", contentName, boundaryName, methodName)
+                        << content << method << boundary;
+    }
+
+    void textItems()
+    {
+        QFETCH(QString, content);
+        QFETCH(Method, method);
+        QFETCH(QAccessible::TextBoundaryType, boundary);
+        forms::TEdit edit;
+        edit.setText(content);
+        edit.setReadOnly(true);
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+        QVERIFY(text);
+        const int size = int(content.size());
+        const bool whole = boundary != QAccessible::CharBoundary
+            && boundary != QAccessible::WordBoundary && boundary != QAccessible::SentenceBoundary;
+
+        Watchdog watchdog(QTest::currentDataTag());
+        QList<int> offsets {INT_MIN, INT_MAX};
+        for (int offset = -2; offset <= size + 1; ++offset)
+            offsets.append(offset);
+        for (const int offset : offsets) {
+            const QByteArray where
+                = QByteArray(QTest::currentDataTag()) + ", offset " + QByteArray::number(offset);
+            watchdog.setWhat(where);
+            edit.setCursorPosition(size / 2);
+            const Item item = query(text, method, offset, boundary);
+            const QString message
+                = QString::fromUtf8(where) + QStringLiteral(": ") + describe(item);
+            // -2 is the cursor, -1 the end; outside the text there is nothing.
+            const int at = offset == -2 ? size / 2 : offset == -1 ? size : offset;
+            if (offset == -2 || offset == -1) {
+                const Item same = query(text, method, at, boundary);
+                QVERIFY2(item.text == same.text && item.start == same.start && item.end == same.end,
+                    qPrintable(
+                        message + QStringLiteral(" differs from offset ") + QString::number(at)));
+            }
+            if (at < 0 || at > size) {
+                QVERIFY2(
+                    item.text.isEmpty() && item.start == -1 && item.end == -1, qPrintable(message));
+                continue;
+            }
+            if (item.start == -1 && item.end == -1) {
+                QVERIFY2(item.text.isEmpty(), qPrintable(message));
+            } else {
+                QVERIFY2(0 <= item.start && item.start <= item.end && item.end <= size,
+                    qPrintable(message));
+                QVERIFY2(item.text == content.mid(item.start, item.end - item.start),
+                    qPrintable(message));
+                if (whole) {
+                    QVERIFY2(item.start == 0 && item.end == size, qPrintable(message));
+                } else {
+                    QVERIFY2(isBoundary(content, boundary, item.start)
+                            && isBoundary(content, boundary, item.end),
+                        qPrintable(message));
+                    for (int inside = item.start + 1; inside < item.end; ++inside)
+                        QVERIFY2(!isBoundary(content, boundary, inside),
+                            qPrintable(message + QStringLiteral(" holds a boundary at ")
+                                + QString::number(inside)));
+                }
+            }
+            // The item at an offset holds it; at the end there is no character, and the word
+            // or sentence there is the last one. Before and after lie next to it.
+            const Item here = query(text, Method::At, at, boundary);
+            switch (method) {
+            case Method::At:
+                if (at < size)
+                    QVERIFY2(item.start <= at && at < item.end, qPrintable(message));
+                else if (boundary == QAccessible::CharBoundary || size == 0)
+                    QVERIFY2(item.start == size && item.end == size, qPrintable(message));
+                else
+                    QVERIFY2(item.end == size && item.start < size, qPrintable(message));
+                break;
+            case Method::Before:
+                if (here.start > 0)
+                    QVERIFY2(item.end == here.start && item.start < item.end, qPrintable(message));
+                else
+                    QVERIFY2(item.start == -1, qPrintable(message));
+                break;
+            case Method::After:
+                if (here.end < size && here.end >= 0)
+                    QVERIFY2(item.start == here.end && item.start < item.end, qPrintable(message));
+                else
+                    QVERIFY2(item.start == -1, qPrintable(message));
+                break;
+            }
+        }
+    }
+
+    // A given cannot be changed through the accessibility interfaces either; an open cell can,
+    // through the same calls.
+    void givenRefusesChanges_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("given, insert") << true << Change::Insert << " 8";
+        QTest::newRow("given, delete") << true << Change::Delete << " 8";
+        QTest::newRow("given, replace") << true << Change::Replace << " 8";
+        QTest::newRow("given, new contents") << true << Change::Contents << " 8";
+        QTest::newRow("given, new value") << true << Change::Value << " 8";
+        QTest::newRow("open, insert") << false << Change::Insert << " 58";
+        QTest::newRow("open, delete") << false << Change::Delete << "";
+        QTest::newRow("open, replace") << false << Change::Replace << " 5";
+        QTest::newRow("open, new contents") << false << Change::Contents << "5";
+        QTest::newRow("open, new value") << false << Change::Value << "5";
+    }
+
+    void givenRefusesChanges()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(Change, change);
+        QFETCH(QString, result);
+        forms::TEdit edit;
+        edit.setText(QStringLiteral(" 8"));
+        edit.setNumbersOnly(!readOnly);
+        edit.setReadOnly(readOnly);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&edit);
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        QVERIFY(editable);
+        const QString five = QStringLiteral("5");
+        switch (change) {
+        case Change::Insert:
+            editable->insertText(1, five);
+            break;
+        case Change::Delete:
+            editable->deleteText(0, 2);
+            break;
+        case Change::Replace:
+            editable->replaceText(1, 2, five);
+            break;
+        case Change::Contents: // as Qt's bridge sets a text's contents
+            editable->replaceText(0, accessible->textInterface()->characterCount(), five);
+            break;
+        case Change::Value:
+            accessible->setText(QAccessible::Value, five);
+            break;
+        }
+        QCOMPARE(edit.text(), result);
+    }
+
+    // A client's range of extents reaches far outside the text: each offset there has no
+    // rectangle, and each within has one inside the field.
+    void characterRects_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("smallest") << INT_MIN << false;
+        QTest::newRow("-1") << -1 << false;
+        QTest::newRow("first") << 0 << true;
+        QTest::newRow("last") << 1 << true;
+        QTest::newRow("end") << 2 << false;
+        QTest::newRow("largest") << INT_MAX << false;
+    }
+
+    void characterRects()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, inside);
+        forms::TEdit edit;
+        edit.setText(QStringLiteral(" 8"));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        const QRect rect
+            = QAccessible::queryAccessibleInterface(&edit)->textInterface()->characterRect(offset);
+        QCOMPARE(rect.isValid(), inside);
+        if (inside)
+            QVERIFY(QRect(edit.mapToGlobal(QPoint()), edit.size()).contains(rect));
+    }
+
+#ifdef SUDOKU_BOARD_ATSPI
+    // A client's call over D-Bus reaches the bridge cut to the text it names: an inserted text
+    // never longer than the one sent, a range of extents never wider than the cell " 8" (one
+    // offset before and one after stand for all outside it), read as the bridge reads whatever
+    // types come. Other calls arrive as sent. Every call carries at least the seven arguments
+    // the bridge may read, those not sent as nothing.
+    void atspiRequestsLimited_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("sent");
+        QTest::addColumn<QVariantList>("arrived");
+        const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
+        const QString text = QStringLiteral("org.a11y.atspi.Text");
+        const QString insert = QStringLiteral("InsertText");
+        const QString extents = QStringLiteral("GetRangeExtents");
+        const QString five = QStringLiteral("5");
+        const QString six = QStringLiteral("56");
+        QTest::newRow("insert, length beyond the text")
+            << editable << insert << QVariantList {1, five, 60} << QVariantList {1, five, 1};
+        QTest::newRow("insert, largest length")
+            << editable << insert << QVariantList {1, five, INT_MAX} << QVariantList {1, five, 1};
+        QTest::newRow("insert, negative length")
+            << editable << insert << QVariantList {1, five, -5} << QVariantList {1, five, 0};
+        QTest::newRow("insert, the text's length")
+            << editable << insert << QVariantList {1, six, 2} << QVariantList {1, six, 2};
+        QTest::newRow("insert, a shorter length")
+            << editable << insert << QVariantList {1, six, 1} << QVariantList {1, six, 1};
+        QTest::newRow("extents to the largest end")
+            << text << extents << QVariantList {0, INT_MAX, 0u} << QVariantList {0, 2, 0u};
+        QTest::newRow("extents from the smallest start")
+            << text << extents << QVariantList {INT_MIN, 0, 0u} << QVariantList {-1, 0, 0u};
+        QTest::newRow("extents, the largest range")
+            << text << extents << QVariantList {INT_MIN, INT_MAX, 1u} << QVariantList {-1, 2, 1u};
+        QTest::newRow("extents before the text")
+            << text << extents << QVariantList {INT_MIN, -3, 0u} << QVariantList {-1, -2, 0u};
+        QTest::newRow("extents after the text")
+            << text << extents << QVariantList {5, INT_MAX, 0u} << QVariantList {2, 2, 0u};
+        QTest::newRow("extents to the end, as -1")
+            << text << extents << QVariantList {INT_MIN, -1, 0u} << QVariantList {-1, -1, 0u};
+        QTest::newRow("extents within the text")
+            << text << extents << QVariantList {0, 1, 0u} << QVariantList {0, 1, 0u};
+        QTest::newRow("text, as sent")
+            << text << QStringLiteral("GetText") << QVariantList {INT_MIN, INT_MAX}
+            << QVariantList {INT_MIN, INT_MAX};
+        QTest::newRow("insert under another interface, as sent")
+            << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
+        QTest::newRow("insert, a position only")
+            << editable << insert << QVariantList {1} << QVariantList {1, QVariant(), 0};
+        QTest::newRow("extents, the end as a text")
+            << text << extents << QVariantList {0, QStringLiteral("2147483647"), 0u}
+            << QVariantList {0, 2, 0u};
+        QTest::newRow("text at an offset, nothing sent")
+            << text << QStringLiteral("GetTextAtOffset") << QVariantList {} << QVariantList {};
+        QTest::newRow("child at an index, nothing sent")
+            << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("GetChildAtIndex")
+            << QVariantList {} << QVariantList {};
+    }
+
+    void atspiRequestsLimited()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, sent);
+        QFETCH(QVariantList, arrived);
+        forms::TEdit edit;
+        edit.setText(QStringLiteral(" 8"));
+        const QAccessible::Id id
+            = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&edit));
+
+        // A private connection, as a client's to the program's accessibility bus.
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        ArrivedArguments bridge;
+        connect(&server, &QDBusServer::newConnection, &bridge, [&bridge](const QDBusConnection &c) {
+            QDBusConnection(c).registerVirtualObject(
+                QStringLiteral("/org/a11y/atspi/accessible"), &bridge, QDBusConnection::SubPath);
+        });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString(), QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id), interface, member);
+        call.setArguments(sent);
+        QVERIFY(client.send(call));
+        QTRY_VERIFY(bridge.arrived);
+        QCOMPARE(bridge.arguments.mid(0, arrived.size()), arrived);
+        QCOMPARE_GE(bridge.arguments.size(), 7);
+        for (qsizetype i = arrived.size(); i < bridge.arguments.size(); ++i)
+            QVERIFY2(!bridge.arguments.at(i).isValid(), qPrintable(QString::number(i)));
+    }
+#endif
+};
+
+SUDOKU_TEST_MAIN(TestAccessible)
+#include "tst_accessible.moc"
