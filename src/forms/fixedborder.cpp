@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fixedborder.h"
-#include "forms/singleborder.h"
 #include "forms/tform.h"
 
 #include <QEvent>
@@ -44,6 +43,7 @@ private:
 
 } // namespace
 
+// The size hints reach the window manager only once the native window exists.
 void prepareSingleBorder(TForm &)
 {
 }

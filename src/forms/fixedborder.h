@@ -14,6 +14,17 @@ class QWidget;
 
 namespace forms {
 
+class TForm;
+
+// The border bsSingle asks for, by each system's own means: fixedborder_windows.cpp on Windows,
+// the FixedBorder below (fixedborder.cpp) elsewhere.
+
+// When the style is chosen, before the native window exists.
+void prepareSingleBorder(TForm &form);
+
+// When the window is first shown: its border stays fixed from then on.
+void holdSingleBorder(TForm &form);
+
 // What the fixed border does and why: debug messages for each decision, a warning when a
 // window manager keeps a size the border did not allow.
 Q_DECLARE_LOGGING_CATEGORY(lcFixedBorder)
