@@ -25,8 +25,7 @@ void prepareSingleBorder(TForm &form);
 // When the window is first shown: its border stays fixed from then on.
 void holdSingleBorder(TForm &form);
 
-// What the fixed border does and why: debug messages for each decision, a warning when a
-// window manager keeps a size the border did not allow.
+// What the fixed border does and why: debug messages for each decision.
 Q_DECLARE_LOGGING_CATEGORY(lcFixedBorder)
 
 // bsSingle where the window system has no "fixed but maximisable" border (X11, and Qt's other
@@ -38,8 +37,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcFixedBorder)
 // the normal size again.
 //
 // Decided on the window manager's events, each answered once: the window's new size or place
-// (a ConfigureNotify), its new state (_NET_WM_STATE) and the end of the manager's own move or
-// resize (the focus back from its grab).
+// (a ConfigureNotify) and its new state (_NET_WM_STATE).
 class FixedBorder : public QObject
 {
 public:
@@ -53,8 +51,10 @@ public:
         // Sends the size hints the window's widget setters wrote.
         virtual void sendHints() = 0;
         virtual void askForGeometry(QPoint position, QSize size, bool moved) = 0;
-        // Asks to maximise a window that is maximised already.
-        virtual void askForMaximizedAgain() = 0;
+        // Asks to maximise a window that is maximised already, in the directions it is. True when
+        // the manager answers through FixedBorder::maximizedAgain() once it has taken every
+        // request sent for it.
+        virtual bool askForMaximizedAgain() = 0;
     };
 
     // Holds window's border from its size and place now; a child of window. Made when the
@@ -64,6 +64,8 @@ public:
 
     // An event of the window manager that Qt's events on the window do not show.
     void windowManagerEvent(const char *what);
+    // The manager has taken the requests of askForMaximizedAgain(), and any sent before them.
+    void maximizedAgain();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,7 +86,8 @@ private:
     bool m_maximized = false;
     // Maximised, and the manager's size for it not yet seen.
     bool m_maximizedSizeAwaited = false;
-    // The manager was asked to maximise again and has not yet shown the maximised size.
+    // The manager was asked to maximise again and has not yet taken all of it: the states in
+    // between are the requests' own.
     bool m_maximizingAgain = false;
 };
 
