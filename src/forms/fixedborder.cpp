@@ -118,10 +118,6 @@ void FixedBorder::hold()
     m_window->setBaseSize(m_normalSize);
     m_window->setSizeIncrement(step);
     m_window->setMinimumSize(m_normalSize);
-    // Exactly one step: a tighter maximum fits no base + n * step and some managers then refuse
-    // to resize or maximise at all; without one, keyboard resizing grows the window without
-    // bound (icewm). The one step it can still take is answered in decide().
-    m_window->setMaximumSize(m_normalSize + step);
     m_held = true;
     m_manager->sendHints();
 }
@@ -129,7 +125,6 @@ void FixedBorder::hold()
 void FixedBorder::release()
 {
     m_window->setSizeIncrement(QSize());
-    m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_held = false;
     m_manager->sendHints();
 }

@@ -32,7 +32,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcFixedBorder)
 // platforms but Windows). A fixed size (minimum = maximum) makes most X11 window managers drop
 // maximise, and they ignore or misread Motif hints. So the window stays formally resizable, but
 // only in steps of a whole desktop: no drag can reach another permitted size, while maximise is
-// still offered. The limits are lifted while maximised. What the steps cannot stop (a keyboard
+// still offered. The steps are lifted while maximised. What the steps cannot stop (a keyboard
 // resize moves by one whole step, any program may resize the window) is answered by asking for
 // the normal size again.
 //

@@ -32,11 +32,10 @@ x11_request() {
 }
 
 # The fixed border's WM_NORMAL_HINTS: minimum = base = the normal size, one step of the whole
-# desktop, maximum = base + one step.
+# desktop.
 set_fixed_hints() {
     step_w=${SCREEN_SIZE%x*} step_h=${SCREEN_SIZE#*x}
-    fixed_hints="minimum size: 657 by 500|maximum size: $((657 + step_w)) by $((500 + step_h))"
-    fixed_hints+="|resize increment: $step_w by $step_h|base size: 657 by 500"
+    fixed_hints="minimum size: 657 by 500|resize increment: $step_w by $step_h|base size: 657 by 500"
 }
 set_fixed_hints
 
@@ -51,7 +50,7 @@ is_normal() {
     properties=$(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS) || return 1
     [[ $properties != *_NET_WM_STATE_MAXIMIZED_* ]] || return 1
     found=$(grep -oE "$fixed_hints" <<<"$properties" | sort -u | wc -l)
-    ((found == 4))
+    ((found == 3))
 }
 
 microseconds() {
