@@ -70,8 +70,9 @@ public:
         xcb_destroy_window(m_connection, m_marker);
     }
 
-    // Qt's resize and move events show the ConfigureNotify, but not the state as the manager
-    // wrote it (Qt 6.4 misses its deletion), nor the marker of askForMaximizedAgain().
+    // Qt's resize and move events show the ConfigureNotify, but not every state the manager
+    // writes (Qt tells only of maximised in both directions, and icewm maximising in one waits
+    // for its answer), nor the marker of askForMaximizedAgain().
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (eventType != "xcb_generic_event_t")
@@ -98,9 +99,10 @@ public:
         return false;
     }
 
-    // The property itself rather than Qt's copy of it: Qt 6.4 misses its deletion, which is
-    // how fluxbox restores. Maximised in one direction only (openbox's middle button) counts
-    // too: the window is meant to grow then.
+    // The property itself rather than Qt's window state, which is maximised only in both
+    // directions: maximised in one (a task bar's request, openbox's middle button) counts too,
+    // the window is meant to grow then, and icewm and kwin_x11 keep it at its normal size while
+    // the steps are held.
     bool isMaximized() const override
     {
         const States states = readStates();
