@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fixedborder.h"
-#include "forms/singleborder.h"
 #include "forms/tform.h"
 
 #include <QEvent>
@@ -36,7 +35,7 @@ public:
         if (moved)
             m_window->move(position);
     }
-    void askForMaximizedAgain() override { }
+    bool askForMaximizedAgain() override { return false; }
 
 private:
     QWidget *m_window;
@@ -44,6 +43,7 @@ private:
 
 } // namespace
 
+// The size hints reach the window manager only once the native window exists.
 void prepareSingleBorder(TForm &)
 {
 }
@@ -73,6 +73,12 @@ FixedBorder::~FixedBorder() = default;
 void FixedBorder::windowManagerEvent(const char *what)
 {
     decideSoon(what);
+}
+
+void FixedBorder::maximizedAgain()
+{
+    m_maximizingAgain = false;
+    decideSoon("maximised again");
 }
 
 bool FixedBorder::eventFilter(QObject *watched, QEvent *event)
@@ -112,10 +118,6 @@ void FixedBorder::hold()
     m_window->setBaseSize(m_normalSize);
     m_window->setSizeIncrement(step);
     m_window->setMinimumSize(m_normalSize);
-    // Exactly one step: a tighter maximum fits no base + n * step and some managers then refuse
-    // to resize or maximise at all; without one, keyboard resizing grows the window without
-    // bound (icewm). The one step it can still take is answered in decide().
-    m_window->setMaximumSize(m_normalSize + step);
     m_held = true;
     m_manager->sendHints();
 }
@@ -123,7 +125,6 @@ void FixedBorder::hold()
 void FixedBorder::release()
 {
     m_window->setSizeIncrement(QSize());
-    m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_held = false;
     m_manager->sendHints();
 }
@@ -134,32 +135,33 @@ void FixedBorder::release()
 void FixedBorder::decide()
 {
     m_decisionPosted = false;
+    if (m_maximizingAgain)
+        return;
     const bool geometryChanged = std::exchange(m_geometryChanged, false);
     const QSize size = m_window->size();
     if (m_manager->isMaximized()) {
         if (!m_maximized)
-            m_maximizedSizeAwaited = !m_maximizingAgain;
+            m_maximizedSizeAwaited = true;
         m_maximized = true;
         if (m_held)
             release();
         if (size != m_normalSize) {
             m_maximizedSizeAwaited = false;
-            m_maximizingAgain = false;
         } else if (m_maximizedSizeAwaited && geometryChanged) {
             // kwin fits the maximised size to the hints it had when maximising (it only moves
             // the window), and keeps it when they change: now that the lifted limits have
-            // reached it, it has to maximise again. The others send the maximised size first.
+            // reached it, it has to maximise again, once: where the normal size is the whole
+            // screen, the second maximised size is the normal one too. The others send the
+            // maximised size first.
             qCDebug(lcFixedBorder) << "maximised at the normal size: maximise again";
             m_maximizedSizeAwaited = false;
-            m_maximizingAgain = true;
-            m_manager->askForMaximizedAgain();
+            m_maximizingAgain = m_manager->askForMaximizedAgain();
         }
         return;
     }
     m_maximized = false;
     m_maximizedSizeAwaited = false;
-    // Restored on the way to maximised again: the limits stay lifted for it.
-    if (std::exchange(m_maximizingAgain, false) || m_window->isMinimized())
+    if (m_window->isMinimized())
         return;
     if (size == m_normalSize) {
         m_normalPosition = m_window->pos();
@@ -168,8 +170,7 @@ void FixedBorder::decide()
         return;
     }
     // Not maximised, at another size (and a manager that keeps windows on the screen may have
-    // moved it). A manager ignores the request while it runs a resize of its own and keeps its
-    // size when that ends; the end is an event of its own, answered again.
+    // moved it). Every size the manager shows after this one is answered again.
     qCDebug(lcFixedBorder) << "asking for" << m_normalPosition << m_normalSize;
     m_manager->askForGeometry(m_normalPosition, m_normalSize, m_window->pos() != m_normalPosition);
 }

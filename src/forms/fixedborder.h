@@ -14,21 +14,30 @@ class QWidget;
 
 namespace forms {
 
-// What the fixed border does and why: debug messages for each decision, a warning when a
-// window manager keeps a size the border did not allow.
+class TForm;
+
+// The border bsSingle asks for, by each system's own means: fixedborder_windows.cpp on Windows,
+// the FixedBorder below (fixedborder.cpp) elsewhere.
+
+// When the style is chosen, before the native window exists.
+void prepareSingleBorder(TForm &form);
+
+// When the window is first shown: its border stays fixed from then on.
+void holdSingleBorder(TForm &form);
+
+// What the fixed border does and why: debug messages for each decision.
 Q_DECLARE_LOGGING_CATEGORY(lcFixedBorder)
 
 // bsSingle where the window system has no "fixed but maximisable" border (X11, and Qt's other
 // platforms but Windows). A fixed size (minimum = maximum) makes most X11 window managers drop
 // maximise, and they ignore or misread Motif hints. So the window stays formally resizable, but
 // only in steps of a whole desktop: no drag can reach another permitted size, while maximise is
-// still offered. The limits are lifted while maximised. What the steps cannot stop (a keyboard
+// still offered. The steps are lifted while maximised. What the steps cannot stop (a keyboard
 // resize moves by one whole step, any program may resize the window) is answered by asking for
 // the normal size again.
 //
 // Decided on the window manager's events, each answered once: the window's new size or place
-// (a ConfigureNotify), its new state (_NET_WM_STATE) and the end of the manager's own move or
-// resize (the focus back from its grab).
+// (a ConfigureNotify) and its new state (_NET_WM_STATE).
 class FixedBorder : public QObject
 {
 public:
@@ -42,8 +51,10 @@ public:
         // Sends the size hints the window's widget setters wrote.
         virtual void sendHints() = 0;
         virtual void askForGeometry(QPoint position, QSize size, bool moved) = 0;
-        // Asks to maximise a window that is maximised already.
-        virtual void askForMaximizedAgain() = 0;
+        // Asks to maximise a window that is maximised already, in the directions it is. True when
+        // the manager answers through FixedBorder::maximizedAgain() once it has taken every
+        // request sent for it.
+        virtual bool askForMaximizedAgain() = 0;
     };
 
     // Holds window's border from its size and place now; a child of window. Made when the
@@ -53,6 +64,8 @@ public:
 
     // An event of the window manager that Qt's events on the window do not show.
     void windowManagerEvent(const char *what);
+    // The manager has taken the requests of askForMaximizedAgain(), and any sent before them.
+    void maximizedAgain();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,7 +86,8 @@ private:
     bool m_maximized = false;
     // Maximised, and the manager's size for it not yet seen.
     bool m_maximizedSizeAwaited = false;
-    // The manager was asked to maximise again and has not yet shown the maximised size.
+    // The manager was asked to maximise again and has not yet taken all of it: the states in
+    // between are the requests' own.
     bool m_maximizingAgain = false;
 };
 

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
+#include <span>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -29,6 +30,17 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return result;
 }
 
+xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const xcb_window_t result = geometry
+        ? geometry->root
+        : xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    free(geometry);
+    return result;
+}
+
 class X11WindowManager : public FixedBorder::WindowManager, public QAbstractNativeEventFilter
 {
 public:
@@ -40,7 +52,14 @@ public:
         , m_maximizedVert(internAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"))
         , m_maximizedHorz(internAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"))
         , m_fullscreen(internAtom(connection, "_NET_WM_STATE_FULLSCREEN"))
+        , m_root(rootOf(connection, xcb_window_t(window->winId())))
+        , m_marker(xcb_generate_id(connection))
     {
+        // Never mapped, so not managed: the manager passes its configure requests on as they
+        // come, after every request it had before.
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_marker, m_root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
@@ -48,23 +67,25 @@ public:
     {
         if (QCoreApplication *application = QCoreApplication::instance())
             application->removeNativeEventFilter(this);
+        xcb_destroy_window(m_connection, m_marker);
     }
 
-    // Qt's resize and move events show the ConfigureNotify; these two it does not show: the
-    // state as the manager wrote it (Qt 6.4 misses its deletion), and the focus coming back as
-    // the manager's keyboard grab ends, which ends its own move or resize (with keys, or with
-    // the pointer for managers that take the keyboard too), after which it takes requests again.
+    // Qt's resize and move events show the ConfigureNotify, but not every state the manager
+    // writes (Qt tells only of maximised in both directions, and icewm maximising in one waits
+    // for its answer), nor the marker of askForMaximizedAgain().
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
-        case XCB_FOCUS_IN: {
-            const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-            if (focus->event == window() && focus->mode == XCB_NOTIFY_MODE_UNGRAB)
-                m_border.windowManagerEvent("grab ended");
-            break;
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configure = static_cast<const xcb_configure_notify_event_t *>(message);
+            if (configure->window != m_marker)
+                break;
+            if (m_markPending && configure->x == m_mark)
+                marked();
+            return true;
         }
         case XCB_PROPERTY_NOTIFY: {
             const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
@@ -78,25 +99,14 @@ public:
         return false;
     }
 
-    // The property itself rather than Qt's copy of it: Qt 6.4 misses its deletion, which is
-    // how fluxbox restores. Maximised in one direction only (openbox's middle button) counts
-    // too: the window is meant to grow then.
+    // The property itself rather than Qt's window state, which is maximised only in both
+    // directions: maximised in one (a task bar's request, openbox's middle button) counts too,
+    // the window is meant to grow then, and icewm and kwin_x11 keep it at its normal size while
+    // the steps are held.
     bool isMaximized() const override
     {
-        const xcb_atom_t maximized[] = {m_maximizedVert, m_maximizedHorz, m_fullscreen};
-        const auto cookie
-            = xcb_get_property(m_connection, false, window(), m_wmState, XCB_ATOM_ATOM, 0, 64);
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection, cookie, nullptr);
-        if (!reply)
-            return false;
-        const auto *states = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-        const bool result = std::any_of(states, states + count, [&maximized](xcb_atom_t state) {
-            return std::find(std::begin(maximized), std::end(maximized), state)
-                != std::end(maximized);
-        });
-        free(reply);
-        return result;
+        const States states = readStates();
+        return states.vert || states.horz || states.fullscreen;
     }
 
     // Qt writes the hints into its output buffer and sends it only when it next handles events
@@ -123,35 +133,102 @@ public:
     }
 
     // Qt drops a setWindowState() with the state the window already has, and kwin ignores a
-    // request to maximise what is maximised already: so this asks the window manager itself,
-    // as a taskbar would, to restore and maximise again. Both requests reach it at once,
-    // before the border is decided again.
-    void askForMaximizedAgain() override
+    // request to maximise what is maximised already: so this asks the window manager itself, as
+    // a task bar would, to change one direction and change it back. Another client may ask for
+    // a restore meanwhile, and the manager takes it before or between these requests: so no
+    // request here leaves a direction maximised that the window did not have, and a marker
+    // tells when the manager has taken them all.
+    bool askForMaximizedAgain() override
     {
-        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
-            m_connection, xcb_get_geometry(m_connection, window()), nullptr);
-        if (!geometry)
-            return;
+        const States states = readStates();
+        if (states.vert == states.horz) {
+            if (!states.vert)
+                return false;
+            // Maximised fully: vertically again. A restore before the second request leaves the
+            // window maximised vertically only, undone once the marker shows it.
+            sendState(StateRemove, m_maximizedVert);
+            sendState(StateAdd, m_maximizedVert);
+            m_undoVertOnly = true;
+        } else {
+            // In one direction: the other one in and out again, which a restore in between
+            // leaves restored.
+            const xcb_atom_t other = states.vert ? m_maximizedHorz : m_maximizedVert;
+            sendState(StateAdd, other);
+            sendState(StateRemove, other);
+            m_undoVertOnly = false;
+        }
+        mark();
+        return true;
+    }
+
+private:
+    struct States
+    {
+        bool vert = false;
+        bool horz = false;
+        bool fullscreen = false;
+    };
+    enum StateAction : uint32_t { StateRemove = 0, StateAdd = 1 };
+
+    xcb_window_t window() const { return xcb_window_t(m_window->winId()); }
+
+    States readStates() const
+    {
+        States result;
+        const auto cookie
+            = xcb_get_property(m_connection, false, window(), m_wmState, XCB_ATOM_ATOM, 0, 64);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+        if (!reply)
+            return result;
+        const auto *states = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        for (const xcb_atom_t state : std::span(states, size_t(std::max(count, 0)))) {
+            result.vert = result.vert || state == m_maximizedVert;
+            result.horz = result.horz || state == m_maximizedHorz;
+            result.fullscreen = result.fullscreen || state == m_fullscreen;
+        }
+        free(reply);
+        return result;
+    }
+
+    void sendState(StateAction action, xcb_atom_t state)
+    {
         xcb_client_message_event_t message {};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window();
         message.type = m_wmState;
-        message.data.data32[1] = m_maximizedVert;
-        message.data.data32[2] = m_maximizedHorz;
+        message.data.data32[0] = action;
+        message.data.data32[1] = state;
         message.data.data32[3] = 1; // from an ordinary application
-        for (const uint32_t action : {0u, 1u}) { // _NET_WM_STATE_REMOVE, then _NET_WM_STATE_ADD
-            message.data.data32[0] = action;
-            xcb_send_event(m_connection, false, geometry->root,
-                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                reinterpret_cast<const char *>(&message));
-        }
-        xcb_flush(m_connection);
-        free(geometry);
+        xcb_send_event(m_connection, false, m_root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
     }
 
-private:
-    xcb_window_t window() const { return xcb_window_t(m_window->winId()); }
+    // The manager takes the requests of its clients one after the other: once the marker has
+    // moved, it has taken every request sent before.
+    void mark()
+    {
+        m_mark = int16_t(m_mark % 1000 + 1);
+        m_markPending = true;
+        const uint32_t x = uint32_t(m_mark);
+        xcb_configure_window(m_connection, m_marker, XCB_CONFIG_WINDOW_X, &x);
+        xcb_flush(m_connection);
+    }
+
+    void marked()
+    {
+        m_markPending = false;
+        const States states = readStates();
+        if (std::exchange(m_undoVertOnly, false) && states.vert && !states.horz) {
+            qCDebug(lcFixedBorder) << "restored while maximising again: restore";
+            sendState(StateRemove, m_maximizedVert);
+            mark();
+            return;
+        }
+        m_border.maximizedAgain();
+    }
 
     QWidget *m_window;
     FixedBorder &m_border;
@@ -160,6 +237,13 @@ private:
     const xcb_atom_t m_maximizedVert;
     const xcb_atom_t m_maximizedHorz;
     const xcb_atom_t m_fullscreen;
+    const xcb_window_t m_root;
+    const xcb_window_t m_marker;
+    int16_t m_mark = 0;
+    bool m_markPending = false;
+    // Maximised vertically alone when the marker comes: a restore came before the request
+    // that maximised vertically again.
+    bool m_undoVertOnly = false;
 };
 
 } // namespace

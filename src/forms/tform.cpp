@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tform.h"
-#include "forms/singleborder.h"
+#include "forms/fixedborder.h"
 
 #include <QEvent>
 

@@ -117,7 +117,7 @@ private slots:
 
     // The fixed border without a window manager to enforce it: a size asked for while not
     // maximised (as a keyboard resize or another program does) is answered with the normal size
-    // and place; maximising lifts the size limits and restoring puts them back, every time.
+    // and place; maximising lifts the size steps and restoring puts them back, every time.
     void fixedBorderHolds()
     {
 #ifdef Q_OS_WIN
@@ -131,7 +131,7 @@ private slots:
         const QSize step = form->screen()->virtualSize();
         const auto held = [&] {
             return form->minimumSize() == normal && form->baseSize() == normal
-                && form->sizeIncrement() == step && form->maximumSize() == normal + step;
+                && form->sizeIncrement() == step;
         };
         QVERIFY(held());
 
@@ -142,7 +142,6 @@ private slots:
             form->showMaximized();
             QTRY_VERIFY(form->width() > normal.width());
             QTRY_COMPARE(form->sizeIncrement(), QSize());
-            QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
             form->showNormal();
             QTRY_COMPARE(form->size(), normal);
             QTRY_VERIFY(held());

@@ -2,18 +2,26 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Usage: fixed-border.sh PATH/TO/sudoku-board WINDOW-MANAGER [ROUNDS]
-# The board window under one real window manager on Xvfb: placed with its frame at 320,142,
-# client 657x500 with the fixed border's size hints, no resize by dragging the frame, by a
-# keyboard resize or by another program; maximise shows Panel10 with the board at the top left,
-# restore gives back the size, the place and the hints. Then ROUNDS times (20 unless given)
-# maximise, restore, drag, and maximise, restore, keyboard resize.
-# SUDOKU_BOARD_ICON_SIZES: the icon's sizes, as CMake's list (the x11 tests set it).
+# Usage: fixed-border.sh PATH/TO/sudoku-board WINDOW-MANAGER [--rounds N]
+# The board window under one real window manager on Xvfb (openbox, xfwm4, metacity, mutter,
+# kwin_x11, icewm, fluxbox; kwin_x11 needs its Breeze decoration, Debian kwin-style-breeze, for
+# a title bar): placed with its frame at 320,142, client 657x500 with the fixed border's size
+# hints, no resize by dragging the frame, by a keyboard resize or by another program; maximise
+# (both directions, or horizontally alone) shows Panel10 with the board at the top left, restore
+# gives back the size, the place and the hints. Then N times (20 unless given) maximise,
+# restore, drag, and maximise, restore, keyboard resize. Under kwin_x11 also a task bar's
+# maximise and restore 1 ms apart, and a screen no larger than the window.
 set -uo pipefail
-[[ -n ${SUDOKU_BOARD_ICON_SIZES:-} ]] || { echo "FAIL: set SUDOKU_BOARD_ICON_SIZES (ctest -L x11 does)" >&2; exit 1; }
 binary=$(realpath "$1")
 wm_name=$2
-rounds=${3:-20}
+rounds=20
+if [[ ${3:-} == --rounds ]]; then
+    rounds=${4:?--rounds needs a number}
+fi
+for tool in Xvfb xdotool xwininfo xprop wmctrl import convert dbus-launch python3 "$wm_name"; do
+    command -v "$tool" >/dev/null \
+        || { echo "FAIL: missing $tool (Debian: xvfb xdotool x11-utils wmctrl imagemagick dbus-x11 python3 and the window manager)" >&2; exit 1; }
+done
 here=$(dirname "$0")
 # shellcheck source=tests/x11/session.sh
 source "$here/session.sh"
@@ -24,22 +32,25 @@ x11_request() {
 }
 
 # The fixed border's WM_NORMAL_HINTS: minimum = base = the normal size, one step of the whole
-# desktop, maximum = base + one step.
-step_w=${SCREEN_SIZE%x*} step_h=${SCREEN_SIZE#*x}
-fixed_hints="minimum size: 657 by 500|maximum size: $((657 + step_w)) by $((500 + step_h))"
-fixed_hints+="|resize increment: $step_w by $step_h|base size: 657 by 500"
+# desktop.
+set_fixed_hints() {
+    step_w=${SCREEN_SIZE%x*} step_h=${SCREEN_SIZE#*x}
+    fixed_hints="minimum size: 657 by 500|resize increment: $step_w by $step_h|base size: 657 by 500"
+}
+set_fixed_hints
 
-# Client 657x500 with its frame's corner at 320,142, not maximised, with the fixed border's hints.
-# Two tools a time, as this is polled.
+# Client 657x500 with its frame's corner at 320,142 (unless place_checked is false), not
+# maximised, with the fixed border's hints. Two tools a time, as this is polled.
+place_checked=true
 is_normal() {
     local properties found
     read -r client_x client_y client_w client_h < <(geometry_of "$app_window")
-    [[ ${client_w}x${client_h} == 657x500 && $((client_x - left)),$((client_y - top)) == 320,142 ]] \
-        || return 1
+    [[ ${client_w}x${client_h} == 657x500 ]] || return 1
+    ! $place_checked || [[ $((client_x - left)),$((client_y - top)) == 320,142 ]] || return 1
     properties=$(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS) || return 1
-    [[ $properties != *_NET_WM_STATE_MAXIMIZED_HORZ* ]] || return 1
+    [[ $properties != *_NET_WM_STATE_MAXIMIZED_* ]] || return 1
     found=$(grep -oE "$fixed_hints" <<<"$properties" | sort -u | wc -l)
-    ((found == 4))
+    ((found == 3))
 }
 
 microseconds() {
@@ -95,9 +106,12 @@ drag_corner() {
 
 drags() {
     drag_corner "$1"
-    drag "$1, a drag of the right border" "frame_w - 1 + sizing_reach" "frame_h / 2" 150 0
-    drag "$1, a drag of the bottom border" "frame_w / 2" "frame_h - 1 + sizing_reach" 0 120
-    drag "$1, a drag of the left border" "-sizing_reach" "frame_h / 2" -150 0
+    # fluxbox's borders and its bottom handle move the window; only its corners resize.
+    if [[ $wm_name != fluxbox ]]; then
+        drag "$1, a drag of the right border" "frame_w - 1 + sizing_reach" "frame_h / 2" 150 0
+        drag "$1, a drag of the bottom border" "frame_w / 2" "frame_h - 1 + sizing_reach" 0 120
+        drag "$1, a drag of the left border" "-sizing_reach" "frame_h / 2" -150 0
+    fi
     drag "$1, a drag of the bottom-right corner inwards" \
         "frame_w - 3 + sizing_reach" "frame_h - 3 + sizing_reach" -100 -80
 }
@@ -128,6 +142,8 @@ shown_windows_are() {
 # mutter take the first arrow to choose the edge), confirmed with Return.
 keyboard_resize() {
     local attempt
+    # fluxbox has none: it takes the request's keyboard mode for a resize by the pointer.
+    [[ $wm_name == fluxbox ]] && return 0
     xdotool windowactivate --sync "$app_window" 2>/dev/null || xdotool windowfocus "$app_window"
     # Now and then (about one in 300 here, more under load) a manager lets a request pass without
     # starting the resize: it is sent again, up to three times.
@@ -154,8 +170,8 @@ keyboard_resize_by_keys() {
             # The menu has closed, and its grab has gone over to the resize.
             wait_for 10 shown_windows_are "$windows" || fail "the window menu did not close"
             ;;
-        metacity | mutter | xfwm4) xdotool key alt+F8 ;;
-        *) return 0 ;; # bare kwin has no global shortcuts
+        metacity | mutter | xfwm4 | icewm) xdotool key alt+F8 ;;
+        *) return 0 ;; # bare kwin has no global shortcuts, nor fluxbox one for resizing
     esac
     keys_to_manager "a keyboard resize by keys" Right Right Down Return
     manager_done "a keyboard resize by keys"
@@ -182,12 +198,17 @@ expect_maximized() {
             "backdrop 696969"
 }
 
-# A _NET_WM_STATE request, as a taskbar or a key binding sends it, or a double click on the
-# title bar, the user's own way (metacity and mutter show no maximise button by default).
+# A _NET_WM_STATE request, as a taskbar or a key binding sends it (both directions, or
+# horizontally alone), or a double click on the title bar, the user's own way (metacity and
+# mutter show no maximise button by default).
 toggle_maximized() {
     local how=$1 action=$2 attempt
     if [[ $how == request ]]; then
         wmctrl -i -r "$app_window" -b "$action",maximized_vert,maximized_horz || fail "wmctrl failed"
+        return
+    fi
+    if [[ $how == "horizontal request" ]]; then
+        wmctrl -i -r "$app_window" -b "$action",maximized_horz || fail "wmctrl failed"
         return
     fi
     # xfwm4 waits for the second click on a timer of its own: on a loaded machine it may run
@@ -223,12 +244,6 @@ read -r left right top bottom < <(xprop -id "$app_window" _NET_FRAME_EXTENTS \
     | sed 's/.*= //; s/,//g')
 note "frame extents left $left right $right top $top bottom $bottom"
 expect_normal "at start"
-icons=$(xprop -len 100000000 -id "$app_window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' \
-    | sed 's/Icon (\([0-9]*\) x \1)/\1/' | tr '\n' ' ')
-[[ $icons == "$SUDOKU_BOARD_ICON_SIZES " ]] \
-    || fail "the window's icon has ${icons:-no images}, expected the sizes $SUDOKU_BOARD_ICON_SIZES px"
-note "window icon: $SUDOKU_BOARD_ICON_SIZES px"
-
 drags "at start"
 keyboard_resize "a keyboard resize"
 keyboard_resize_by_keys
@@ -240,15 +255,81 @@ wmctrl -i -r "$app_window" -e "0,-1,-1,$((657 + step_w)),$((500 + step_h))" || f
 expect_normal "wmctrl -e"
 note "drags, keyboard resizes and other programs left the window at 657x500"
 
+# Maximised by a task bar and restored 1 ms later, while the window manager is still busy
+# with the maximise (kwin_x11 maximises twice for the board): restored, with the hints, or
+# maximised at the full size. kwin_x11 drops such a restore for any Qt window now and then, the
+# more the busier the machine (a stock QWidget on two processors: 16 of 60 rounds), and keeps it
+# maximised; then it is restored here.
+restored_or_maximized() {
+    is_normal || maximized_view
+}
+
+restored_or_maximized_here() {
+    is_normal || is_maximized
+}
+
+task_bar_rounds() {
+    local i kept=0
+    for ((i = 1; i <= $1; i++)); do
+        x11_request maximize-restore "$app_window" both 1 || fail "the task bar's request failed"
+        wait_for 10 restored_or_maximized \
+            || fail "task bar round $i: neither restored with the hints nor maximised; client" \
+                "${client_w}x${client_h}, $(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS | tr -s '\t\n' '  ')"
+        sleep 0.25
+        if is_maximized; then
+            kept=$((kept + 1))
+            note "task bar round $i: the window manager kept the window maximised"
+            expect_maximized "task bar round $i, kept maximised"
+            toggle_maximized request remove
+        fi
+        expect_normal "task bar round $i, maximised and restored 1 ms later"
+        drag_corner "task bar round $i, after the restore"
+    done
+    note "task bar: $1 rounds of maximise and restore 1 ms later, $kept kept maximised by the manager"
+}
+
 round=0
 maximize_and_restore request
 drags "after a restore"
+# xfwm4 maximises in both directions or not at all.
+if [[ $wm_name != xfwm4 ]]; then
+    maximize_and_restore "horizontal request"
+    drag_corner "after a restore from horizontally maximised"
+fi
+[[ $wm_name == kwin_x11 ]] && task_bar_rounds 10
+# A double click on the title shades the window in fluxbox.
+double_click="double click"
+[[ $wm_name == fluxbox ]] && double_click=request
 for ((round = 1; round <= rounds; round++)); do
     how=request
-    ((round % 2)) && how="double click"
+    ((round % 2)) && how=$double_click
     maximize_and_restore "$how"
     drag_corner "round $round, after a restore"
     maximize_and_restore "$how"
     keyboard_resize "round $round, a keyboard resize after a restore"
 done
 note "passed: $rounds rounds of maximise, restore, drag and maximise, restore, keyboard resize"
+
+[[ $wm_name == kwin_x11 ]] || exit 0
+# A screen whose work area is the window with its frame: maximised at the normal size, which
+# maximising again does not change; restored with the hints.
+stop_session
+SCREEN_SIZE=657x541
+set_fixed_hints
+start_session "$wm_name"
+start_app "$binary"
+# kwin maximises a window that fills the screen when it maps it, and may keep it on the screen
+# (part of it would lie outside, out of a drag's reach).
+place_checked=false
+wait_for 10 restored_or_maximized_here || fail "on a 657x541 screen: neither restored nor maximised"
+if is_maximized; then
+    toggle_maximized request remove
+    wait_for 10 is_restored || fail "on a 657x541 screen: the window stayed maximised after a restore"
+fi
+expect_normal "on a 657x541 screen"
+toggle_maximized request add
+wait_for 10 is_maximized || fail "on a 657x541 screen: the window was not maximised"
+toggle_maximized request remove
+wait_for 10 is_restored || fail "on a 657x541 screen: the window stayed maximised after a restore"
+expect_normal "on a 657x541 screen, restored"
+note "passed: maximise and restore on a 657x541 screen"

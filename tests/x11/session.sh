@@ -15,8 +15,14 @@ _dbus_pid=
 session_dir=
 app_window=
 
+# The program's last lines go with the failure (QT_LOGGING_RULES=sudoku.fixedborder.debug=true
+# shows each decision of the fixed border).
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -s ${session_dir:-}/app.log ]]; then
+        echo "the program's last lines:" >&2
+        tail -n 30 "$session_dir/app.log" >&2
+    fi
     exit 1
 }
 

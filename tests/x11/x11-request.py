@@ -3,9 +3,12 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS
+#        | maximize-restore WINDOW both|horz MILLISECONDS
 # What the X11 checks need beyond xdotool and wmctrl, through libX11 on $DISPLAY:
 #   keyboard-resize   asks the window manager for a keyboard resize of WINDOW, as a window menu
 #                     or a toolkit does (_NET_WM_MOVERESIZE, _NET_WM_MOVERESIZE_SIZE_KEYBOARD)
+#   maximize-restore  asks, as a task bar does, to maximise WINDOW (both directions, or
+#                     _NET_WM_STATE_MAXIMIZED_HORZ alone) and MILLISECONDS later to restore it
 #   wait-grab         waits until another client holds the keyboard or the pointer (on: the
 #                     manager's menu or resize has started, and the next keys go there) or
 #                     until none does (off: it has ended); fails after SECONDS
@@ -45,6 +48,7 @@ class Event(ctypes.Union):
 CLIENT_MESSAGE = 33
 SUBSTRUCTURE_NOTIFY_AND_REDIRECT = (1 << 19) | (1 << 20)
 SIZE_KEYBOARD = 9
+STATE_REMOVE, STATE_ADD = 0, 1
 GRAB_MODE_ASYNC = 1
 ALREADY_GRABBED = 1
 
@@ -54,16 +58,31 @@ if not display:
 root = x11.XDefaultRootWindow(display)
 command = sys.argv[1] if len(sys.argv) > 1 else ""
 
-if command == "keyboard-resize" and len(sys.argv) == 3:
+
+
+def send_to_manager(window, message_type, data):
     event = Event()
     event.xclient.type = CLIENT_MESSAGE
-    event.xclient.window = int(sys.argv[2], 0)
-    event.xclient.message_type = x11.XInternAtom(display, b"_NET_WM_MOVERESIZE", 0)
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, message_type, 0)
     event.xclient.format = 32
-    event.xclient.data[2] = SIZE_KEYBOARD
-    event.xclient.data[4] = 1  # from an ordinary application
+    for i, value in enumerate(data):
+        event.xclient.data[i] = value
     x11.XSendEvent(display, root, 0, SUBSTRUCTURE_NOTIFY_AND_REDIRECT, ctypes.byref(event))
     x11.XFlush(display)
+
+
+if command == "keyboard-resize" and len(sys.argv) == 3:
+    # The last field: from an ordinary application.
+    send_to_manager(int(sys.argv[2], 0), b"_NET_WM_MOVERESIZE", [0, 0, SIZE_KEYBOARD, 0, 1])
+elif command == "maximize-restore" and len(sys.argv) == 5 and sys.argv[3] in ("both", "horz"):
+    window = int(sys.argv[2], 0)
+    horz = x11.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+    vert = x11.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_VERT", 0) if sys.argv[3] == "both" else 0
+    # The last field: from a pager or task bar.
+    send_to_manager(window, b"_NET_WM_STATE", [STATE_ADD, horz, vert, 2])
+    time.sleep(float(sys.argv[4]) / 1000)
+    send_to_manager(window, b"_NET_WM_STATE", [STATE_REMOVE, horz, vert, 2])
 elif command == "wait-grab" and len(sys.argv) == 4 and sys.argv[2] in ("on", "off"):
     wanted = sys.argv[2] == "on"
     deadline = time.monotonic() + float(sys.argv[3])
@@ -79,4 +98,5 @@ elif command == "wait-grab" and len(sys.argv) == 4 and sys.argv[2] in ("on", "of
             sys.exit(1)
         time.sleep(0.02)
 else:
-    sys.exit("usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS")
+    sys.exit("usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS"
+             " | maximize-restore WINDOW both|horz MILLISECONDS")

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 //
 // bsSingle on Windows: the thin dialog frame, which has no sizing border, with the maximise box.
-#include "forms/singleborder.h"
+#include "forms/fixedborder.h"
 #include "forms/tform.h"
 
 #include <QGuiApplication>
