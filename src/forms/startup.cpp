@@ -30,6 +30,7 @@ std::unique_ptr<QApplication> startWindowSystem(int &argc, char **argv, const QS
         }
         releaseMessages();
         fonts.wait();
+        keepFallbacksLoadable();
     }
     installAccessibleInterfaces();
 

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/fontselection.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QHash>
+#include <QSet>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformfontdatabase.h>
+#include <qpa/qplatformintegration.h>
+
+#include <windows.h>
+
+namespace forms {
+
+namespace {
+
+// QFontEngineMulti tries at most this many fallback faces for a character; a list of the
+// application's own this long leaves Qt's list, which holds every face, untried.
+constexpr qsizetype qtFallbackLimit = 255;
+
+// Qt 6.4's Windows font engine reads a face's outline metrics without checking that GDI gave
+// any, as soon as the face has a character map (QWindowsFontEngine::getCMap()); a face with
+// bitmaps only has none, and the read runs past a zero-sized block.
+bool loadable(HDC dc, const QString &family)
+{
+    LOGFONTW request {};
+    if (family.size() >= LF_FACESIZE)
+        return true; // GDI cannot be asked for it, nor can Qt
+    request.lfHeight = -37;
+    request.lfCharSet = DEFAULT_CHARSET;
+    family.toWCharArray(request.lfFaceName);
+    const HFONT font = CreateFontIndirectW(&request);
+    if (!font)
+        return true;
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    constexpr DWORD cmapTag = 'c' | 'm' << 8 | 'a' << 16 | DWORD('p') << 24;
+    const bool hasCharacterMap = (metrics.tmPitchAndFamily & TMPF_TRUETYPE)
+        || GetFontData(dc, cmapTag, 0, nullptr, 0) != GDI_ERROR;
+    const bool hasOutlineMetrics = GetOutlineTextMetricsW(dc, 0, nullptr) != 0;
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    return !hasCharacterMap || hasOutlineMetrics;
+}
+
+} // namespace
+
+QStringList loadableFallbacks(const QString &family)
+{
+    static QHash<QString, QStringList> lists; // the main thread's, as Qt's font database
+    if (const auto found = lists.constFind(family); found != lists.constEnd())
+        return *found;
+
+    // Qt's own list for a character no face of the family has: the one it walks today. Only
+    // families the database holds, as Qt keeps; a name it does not know would make it search.
+    const QStringList qtOrder
+        = QGuiApplicationPrivate::platformIntegration()->fontDatabase()->fallbacksForFamily(
+            family, QFont::StyleNormal, QFont::AnyStyle, QChar::Script_Common);
+    QSet<QString> known;
+    for (const QString &name : QFontDatabase::families())
+        known.insert(name.toCaseFolded());
+
+    QStringList result {family};
+    QHash<QString, bool> checked;
+    const HDC dc = GetDC(nullptr);
+    for (const QString &name : qtOrder) {
+        if (result.size() > qtFallbackLimit)
+            break;
+        const QString key = name.toCaseFolded();
+        if (!known.contains(key))
+            continue;
+        auto verdict = checked.find(key);
+        if (verdict == checked.end())
+            verdict = checked.insert(key, loadable(dc, name));
+        if (*verdict)
+            result.append(name);
+    }
+    ReleaseDC(nullptr, dc);
+    // The rest are the family itself, which Qt finds in its cache: nothing new is tried.
+    while (result.size() <= qtFallbackLimit)
+        result.append(family);
+    lists.insert(family, result);
+    return result;
+}
+
+void keepFallbacksLoadable()
+{
+    QFont font = QApplication::font();
+    font.setFamilies(loadableFallbacks(font.family()));
+    QApplication::setFont(font);
+}
+
+} // namespace forms
