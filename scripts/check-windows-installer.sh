@@ -202,14 +202,14 @@ echo "== the installer's pages"
 # Its window, page by page, read from the Windows side (tests/windows/window-probe.cpp): the
 # version in the title and on the welcome page, the product's line at the foot, and on the
 # finish page where zadani.txt goes. The Next button (control id 1) leads through the pages.
-probe_exe=$work/window-probe.exe
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
-  "$root/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
+probe_exe=$out/window-probe.exe
+[[ -f $probe_exe ]] || fail "no $probe_exe (run scripts/build-windows.sh)"
 probe() {
   wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }
-version=$(sed -n 's/^project(sudoku-board VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+[[ -n $version ]] || fail "no CMAKE_PROJECT_VERSION in $out/CMakeCache.txt"
 title="sudoku-board $version Setup"
 wine "$setup" </dev/null >"$work/gui-install.log" 2>&1 &
 gui_pid=$!

@@ -47,17 +47,15 @@ note() {
 }
 
 [[ -f $portable/sudoku-board.exe ]] || fail "no $portable/sudoku-board.exe (run scripts/build-windows.sh)"
-for tool in Xvfb xdotool xwininfo import convert wine wineserver x86_64-w64-mingw32-g++-posix; do
+for tool in Xvfb xdotool xwininfo import convert compare wine wineserver; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh --test installs it)"
 done
 [[ -f $marlett ]] || fail "no $marlett (Debian fonts-wine)"
 mkdir -p "$work"
 
-probe_exe=$work/window-probe.exe
-if [[ ! -f $probe_exe || $top/tests/windows/window-probe.cpp -nt $probe_exe ]]; then
-    x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
-        "$top/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
-fi
+# The Windows build puts it beside the portable folder.
+probe_exe=$(dirname "$portable")/window-probe.exe
+[[ -f $probe_exe ]] || fail "no $probe_exe (run scripts/build-windows.sh)"
 
 pids=()
 cleanup() {
