@@ -413,20 +413,23 @@ check_fallback_faces() {
     for ((round = 1; round <= 2; round++)); do
         for puzzle in "$work"/puzzles/*; do
             load_puzzle "$puzzle"
-            ((round == 1 && $(basename "$puzzle") == 1)) && board_shot "$work/with-emoji.png"
+            ((round == 1)) && board_shot "$work/with-emoji-$(basename "$puzzle").png"
             close_app "puzzle $(basename "$puzzle"), round $round, with the emoji face"
         done
     done
     rm "$fonts/$(basename "$emoji")"
     bitmap_faces=$(probe bitmap-faces)
     [[ $bitmap_faces != *"Noto Color Emoji"* ]] || fail "the emoji face is still there after its removal"
-    load_puzzle "$work/puzzles/1"
-    board_shot "$work/without-emoji.png"
-    close_app "puzzle 1 without the emoji face"
-    local differ
-    differ=$(compare -metric AE "$work/with-emoji.png" "$work/without-emoji.png" null: 2>&1)
-    [[ $differ == 0 ]] || fail "the board differs with and without the emoji face in $differ pixels" \
-        "($work/with-emoji.png, $work/without-emoji.png)"
+    local differ name
+    for puzzle in "$work"/puzzles/*; do
+        name=$(basename "$puzzle")
+        load_puzzle "$puzzle"
+        board_shot "$work/without-emoji-$name.png"
+        close_app "puzzle $name without the emoji face"
+        differ=$(compare -metric AE "$work/with-emoji-$name.png" "$work/without-emoji-$name.png" null: 2>&1)
+        [[ $differ == 0 ]] || fail "puzzle $name: the board differs with and without the emoji face" \
+            "in $differ pixels ($work/with-emoji-$name.png, $work/without-emoji-$name.png)"
+    done
     local puzzles=("$work"/puzzles/*)
     note "every byte as a given, ${#puzzles[@]} puzzles twice: no crash, no face" \
         "without outline metrics loaded, the same board without the emoji face"
