@@ -3,7 +3,6 @@
 #include "unit1.h"
 
 #include "cp1250.h"
-#include "forms/fontselection.h"
 
 #include <QGuiApplication>
 
@@ -46,7 +45,6 @@ bool TForm1::loadLayout()
     for (int n = 1; n <= board::cellCount; ++n) {
         forms::TEdit *edit = cell(n);
         QFont font = edit->font();
-        font.setFamilies(forms::loadableFallbacks(font.family()));
         font.setPixelSize(cellFontPixelHeight);
         edit->setFont(font);
         edit->setAccessibleName(

@@ -36,8 +36,9 @@ private:
 // just `family`.
 QStringList loadableFallbacks(const QString &family);
 
-// After the window system started: the application's font, which the error report and the
-// button use, falls back to loadableFallbacks() only.
+// After the window system started: once the first window has painted, the application's font
+// (the error report's and the button's) and every line edit's fall back to loadableFallbacks()
+// only.
 void keepFallbacksLoadable();
 
 } // namespace forms

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QLineEdit>
 #include <QSet>
+#include <QTimer>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformfontdatabase.h>
 #include <qpa/qplatformintegration.h>
@@ -65,7 +67,7 @@ QStringList loadableFallbacks(const QString &family)
         known.insert(name.toCaseFolded());
 
     QStringList result {family};
-    QHash<QString, bool> checked;
+    static QHash<QString, bool> checked;
     const HDC dc = GetDC(nullptr);
     for (const QString &name : qtOrder) {
         if (result.size() > qtFallbackLimit)
@@ -74,8 +76,11 @@ QStringList loadableFallbacks(const QString &family)
         if (!known.contains(key))
             continue;
         auto verdict = checked.find(key);
+        // A face that scales has outlines, and GDI their metrics; asking GDI opens the face's
+        // file, which for hundreds of faces costs more than the rest of the start.
         if (verdict == checked.end())
-            verdict = checked.insert(key, loadable(dc, name));
+            verdict = checked.insert(
+                key, QFontDatabase::isSmoothlyScalable(name) || loadable(dc, name));
         if (*verdict)
             result.append(name);
     }
@@ -87,11 +92,51 @@ QStringList loadableFallbacks(const QString &family)
     return result;
 }
 
+namespace {
+
+// Once the first window has painted: Qt asks for its whole list of fallback faces as soon as a
+// font names fallbacks of its own, which has it enumerate every face on the system; after the
+// first paint that costs the start nothing. Text needs a fallback face only after the user's
+// first action, which comes later.
+class AfterFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            QTimer::singleShot(0, qApp, applyLoadableFallbacks);
+            deleteLater();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    static void applyLoadableFallbacks()
+    {
+        QFont font = QApplication::font();
+        font.setFamilies(loadableFallbacks(font.family()));
+        QApplication::setFont(font);
+        // The cells, whose layout names their own family.
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+                QFont cellFont = edit->font();
+                cellFont.setFamilies(loadableFallbacks(cellFont.family()));
+                edit->setFont(cellFont);
+            }
+        }
+    }
+};
+
+} // namespace
+
 void keepFallbacksLoadable()
 {
-    QFont font = QApplication::font();
-    font.setFamilies(loadableFallbacks(font.family()));
-    QApplication::setFont(font);
+    qApp->installEventFilter(new AfterFirstPaint(qApp));
 }
 
 } // namespace forms
