@@ -17,7 +17,8 @@
 # Wine (a prefix of its own, its server started before the runs) on the same Xvfb; the two
 # windows run from a copy of the portable folder, with the same Qt libraries and plugins
 # beside them. WINE_FONTCONFIG_FILE, when set, is the fontconfig file that Wine alone reads
-# (the host faces it shows to the programs).
+# (the host faces it shows to the programs); WINE_TAHOMA, when set, is the family that stands
+# for Tahoma, the face of Windows' dialog font, which Debian's Wine lacks.
 set -eu
 
 if [ -z "${STARTUP_DRIVER:-}" ]; then
@@ -112,6 +113,12 @@ if [ -n "${WINDOWS_BUILD:-}" ]; then
     wine_environment "$work/wine"
     (exec wineserver -p) </dev/null >/dev/null 2>&1
     init_wine_prefix "$work/wineboot.log" || { cat "$work/wineboot.log" >&2; exit 1; }
+    if [ -n "${WINE_TAHOMA:-}" ]; then
+        # Windows' dialog font "MS Shell Dlg" is Tahoma; Debian's Wine has no Tahoma.
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /t REG_SZ /d "$WINE_TAHOMA" /f \
+            </dev/null >>"$work/wineboot.log" 2>&1
+        echo "Tahoma is $WINE_TAHOMA"
+    fi
     echo "host faces that Wine offers: $(fc-list | wc -l)"
     "$driver" "$@" empty-window="$work/empty-window-wine" line-edit="$work/line-edit-window-wine" \
         sudoku-board="$work/board-wine"
