@@ -57,7 +57,7 @@ QStringList loadableFallbacks(const QString &family)
     if (const auto found = lists.constFind(family); found != lists.constEnd())
         return *found;
 
-    // Qt's own list for a character no face of the family has: the one it walks today. Only
+    // Qt's own list for a character no face of the family has, the one it would walk. Only
     // families the database holds, as Qt keeps; a name it does not know would make it search.
     const QStringList qtOrder
         = QGuiApplicationPrivate::platformIntegration()->fontDatabase()->fallbacksForFamily(
