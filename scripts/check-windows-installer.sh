@@ -201,9 +201,8 @@ program_pid() {
 }
 
 # Windows' windows, read from the Windows side (tests/windows/window-probe.cpp).
-probe_exe=$work/window-probe.exe
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
-  "$root/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
+probe_exe=$out/window-probe.exe
+[[ -f $probe_exe ]] || fail "no $probe_exe (run scripts/build-windows.sh)"
 probe() {
   wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"

@@ -14,8 +14,12 @@
 #  - the error report: title "sudoku-board", owned by the window, which it blocks, error icon,
 #    the message and both choices; Enter (OK is the default) and Escape go on, Abort ends
 #    with 0; closing the window ends with 0;
-#  - without platforms/qwindows.dll: exit code 217 by itself, no message box waiting.
-# The window's state is read on the Windows side by tests/windows/window-probe.cpp.
+#  - without platforms/qwindows.dll: exit code 217 by itself, no message box waiting;
+#  - every byte as a given, with a face in view that has a character map and no outline
+#    metrics: no crash, Qt loads no such face, and the board looks the same without it.
+# The window's state is read on the Windows side by tests/windows/window-probe.cpp, which the
+# Windows build puts beside PORTABLE. When a start shows no window, the failure says whether
+# the program runs or how it ended, the Wine server's last lines and where the screenshot is.
 # shellcheck disable=SC2154 # the w_ variables are set by read_info
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,17 +51,15 @@ note() {
 }
 
 [[ -f $portable/sudoku-board.exe ]] || fail "no $portable/sudoku-board.exe (run scripts/build-windows.sh)"
-for tool in Xvfb xdotool xwininfo import convert wine wineserver x86_64-w64-mingw32-g++-posix; do
+for tool in Xvfb xdotool xwininfo import convert compare wine wineserver; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh --test installs it)"
 done
 [[ -f $marlett ]] || fail "no $marlett (Debian fonts-wine)"
 mkdir -p "$work"
 
-probe_exe=$work/window-probe.exe
-if [[ ! -f $probe_exe || $top/tests/windows/window-probe.cpp -nt $probe_exe ]]; then
-    x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
-        "$top/tests/windows/window-probe.cpp" -o "$probe_exe" || fail "cannot build the window probe"
-fi
+# The Windows build puts it beside the portable folder.
+probe_exe=$(dirname "$portable")/window-probe.exe
+[[ -f $probe_exe ]] || fail "no $probe_exe (run scripts/build-windows.sh)"
 
 pids=()
 cleanup() {
@@ -74,14 +76,9 @@ start_xvfb "$work" 1600x1000x24 || fail "no X display"
 pids+=("$xvfb_pid")
 # shellcheck source=scripts/wine-prefix.sh
 source "$top/scripts/wine-prefix.sh"
-wine_environment "$work/prefix"
-wineserver -k 2>/dev/null # one left over from an interrupted run of ours
-# Our own server, detached, so that no wine command's output pipes stay open behind it.
-(exec wineserver -p) </dev/null >"$work/wineserver.log" 2>&1
-init_wine_prefix "$work/wineboot.log" || fail "wineboot failed: $(cat "$work/wineboot.log")"
 
 # A virtual desktop draws the frames as Windows does, large enough for Panel10; Marlett draws
-# the caption buttons.
+# the caption buttons. A program that crashes ends, with no dialog waiting for a click.
 cat >"$work/settings.reg" <<'EOF'
 REGEDIT4
 
@@ -90,14 +87,27 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "Default"="1366x800"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
 EOF
-wine regedit /S "$(winepath -w "$work/settings.reg")" </dev/null >/dev/null 2>&1 || fail "regedit failed"
-cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
-# The desktop that wineboot started is not a virtual one: start the server anew, so that the
-# first program runs in the desktop just configured.
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
-(exec wineserver -p) </dev/null >>"$work/wineserver.log" 2>&1
+
+# Makes the prefix $1 ours and starts its server.
+prepare_prefix() {
+    wine_environment "$1"
+    wineserver -k 2>/dev/null # one left over from an interrupted run of ours
+    # Our own server, detached, so that no wine command's output pipes stay open behind it.
+    (exec wineserver -p) </dev/null >"$work/wineserver.log" 2>&1
+    init_wine_prefix "$work/wineboot.log" || fail "wineboot failed: $(cat "$work/wineboot.log")"
+    wine regedit /S "$(winepath -w "$work/settings.reg")" </dev/null >/dev/null 2>&1 || fail "regedit failed"
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+    # The desktop that wineboot started is not a virtual one: start the server anew, so that
+    # the first program runs in the desktop just configured.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    (exec wineserver -p) </dev/null >>"$work/wineserver.log" 2>&1
+}
+prepare_prefix "$work/prefix"
 
 probe() {
     wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
@@ -115,7 +125,26 @@ start_app() {
     (cd "$work/cwd" && exec env "$@" wine "$dir/sudoku-board.exe") </dev/null >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
     pids+=("$app_pid")
-    probe wait Form1 60 || fail "no window \"Form1\" appeared: $(cat "$work/app.err")"
+    probe wait Form1 60 || fail "no window \"Form1\" appeared within 60 s: $(no_window_report)"
+}
+
+# What the screen and the processes show when a start shows no window, so that a failure
+# names its cause: whether the program still runs or how it ended, its standard error, the
+# Wine server's last words and the screen.
+no_window_report() {
+    local status
+    if ! has_ended "$app_pid"; then
+        echo "the program still runs (pid $app_pid);"
+    else
+        status=0
+        wait "$app_pid" || status=$?
+        echo "the program ended with exit status $status;"
+    fi
+    echo "its standard error: $(tail -n 20 "$work/app.err")"
+    echo "the Wine server's log ($work/wineserver.log), last lines: $(tail -n 20 "$work/wineserver.log")"
+    import -window root "$work/no-window.png" 2>/dev/null && echo "the screen: $work/no-window.png"
+    # shellcheck disable=SC2009 # every Wine process, whatever its name
+    echo "Wine's processes: $(ps -eo pid=,stat=,etime=,args= | grep -i -e wine -e '\.exe' | grep -v grep | tr '\n' ';')"
 }
 
 # Waits for the program to end by itself and checks its exit code.
@@ -305,6 +334,116 @@ check_no_platform_plugin() {
     note "without the platform plugin: exit code 217, by itself: $err"
 }
 
+
+# --- the faces that text falls back to
+# A face with a character map but no outline metrics, such as the colour-bitmap emoji face,
+# once crashed the program when a load needed a fallback face (a byte without a glyph in
+# Arial). In a prefix of its own that sees only Liberation (and DejaVu where installed) from
+# the host, so that Qt's walk over the faces reaches the emoji face, which lies in its Fonts
+# folder: every byte as a given, each puzzle in a new process, with Wine's heap checks (a read
+# past a block's end meets its fill pattern and faults). The board is then the same without the
+# emoji face.
+emoji=/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+
+# The puzzles that hold every byte but the full stop, the line ends and Ctrl-Z, as givens.
+write_byte_puzzles() {
+    local byte cells=0 number=1 file
+    rm -rf "$work/puzzles"
+    mkdir -p "$work/puzzles"
+    file=$work/puzzles/1
+    for ((byte = 0; byte <= 255; byte++)); do
+        case $byte in 10 | 13 | 26 | 46) continue ;; esac
+        # shellcheck disable=SC2059 # the byte is the format: its \x escape
+        printf "\\x$(printf %02x "$byte")" >>"$file"
+        ((++cells % 9 == 0)) && printf '\n' >>"$file"
+        if ((cells == 81)); then
+            cells=0
+            file=$work/puzzles/$((++number))
+        fi
+    done
+    while ((cells > 0 && cells < 81)); do
+        printf . >>"$file"
+        ((++cells % 9 == 0)) && printf '\n' >>"$file"
+    done
+}
+
+# Starts the program on puzzle $1, presses the load button and checks that it still runs,
+# that Qt made no font engine of a face in $bitmap_faces, and that it closes with 0.
+load_puzzle() {
+    local puzzle=$1 face
+    start_app "$portable" WINEDEBUG=warn+heap WINEQT_FORCE_STDERR_LOGGING=1 \
+        WINEQT_LOGGING_RULES=qt.qpa.fonts.debug=true
+    cp "$puzzle" "$work/cwd/zadani.txt"
+    settle Form1 || fail "puzzle $(basename "$puzzle"): the window did not settle"
+    wait_for 30 desktop_origin || fail "no Wine desktop window on the X display"
+    click_client 49 60
+    # Laid out at once; the paint that follows draws every cell's glyphs.
+    sleep 1
+    settle Form1 || fail "puzzle $(basename "$puzzle"): the window went away after the load: $(no_window_report)"
+    has_ended "$app_pid" && fail "puzzle $(basename "$puzzle"): the program ended after the load: $(no_window_report)"
+    while IFS= read -r face; do
+        [[ -z $face ]] && continue
+        grep -a -q "QWindowsFontEngine \"$face\"" "$work/app.err" \
+            && fail "puzzle $(basename "$puzzle"): Qt loaded the face \"$face\", which has no outline metrics"
+    done <<<"$bitmap_faces"
+}
+
+close_app() {
+    probe command Form1 close || fail "cannot post SC_CLOSE"
+    expect_exit 0 "$1"
+}
+
+check_fallback_faces() {
+    [[ -f $emoji ]] || fail "no $emoji (Debian fonts-noto-color-emoji)"
+    wineserver -k 2>/dev/null # the window check's prefix
+    wineserver -w 2>/dev/null
+    local dirs='<dir>/usr/share/fonts/truetype/liberation</dir>'
+    [[ -d /usr/share/fonts/truetype/dejavu ]] && dirs+='<dir>/usr/share/fonts/truetype/dejavu</dir>'
+    mkdir -p "$work/fontconfig-cache"
+    printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n<fontconfig>%s<cachedir>%s</cachedir></fontconfig>\n' \
+        "$dirs" "$work/fontconfig-cache" >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+    prepare_prefix "$work/fallback-prefix"
+    write_byte_puzzles
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts puzzle round
+    cp "$emoji" "$fonts/"
+    bitmap_faces=$(probe bitmap-faces)
+    [[ $bitmap_faces == *"Noto Color Emoji"* ]] \
+        || fail "the prefix shows no face without outline metrics (\"$bitmap_faces\"): nothing to check"
+    for ((round = 1; round <= 2; round++)); do
+        for puzzle in "$work"/puzzles/*; do
+            load_puzzle "$puzzle"
+            ((round == 1)) && board_shot "$work/with-emoji-$(basename "$puzzle").png"
+            close_app "puzzle $(basename "$puzzle"), round $round, with the emoji face"
+        done
+    done
+    rm "$fonts/$(basename "$emoji")"
+    bitmap_faces=$(probe bitmap-faces)
+    [[ $bitmap_faces != *"Noto Color Emoji"* ]] || fail "the emoji face is still there after its removal"
+    local differ name
+    for puzzle in "$work"/puzzles/*; do
+        name=$(basename "$puzzle")
+        load_puzzle "$puzzle"
+        board_shot "$work/without-emoji-$name.png"
+        close_app "puzzle $name without the emoji face"
+        differ=$(compare -metric AE "$work/with-emoji-$name.png" "$work/without-emoji-$name.png" null: 2>&1)
+        [[ $differ == 0 ]] || fail "puzzle $name: the board differs with and without the emoji face" \
+            "in $differ pixels ($work/with-emoji-$name.png, $work/without-emoji-$name.png)"
+    done
+    local puzzles=("$work"/puzzles/*)
+    note "every byte as a given, ${#puzzles[@]} puzzles twice: no crash, no face" \
+        "without outline metrics loaded, the same board without the emoji face"
+    unset FONTCONFIG_FILE
+}
+
+# The client area of Form1, as the screen shows it.
+board_shot() {
+    read_info Form1 || fail "no window Form1 for the screenshot"
+    local ox=${w_client_origin%,*} oy=${w_client_origin#*,}
+    import -window root -crop "657x500+$((desk_x + ox))+$((desk_y + oy))" +repage "$1" \
+        || fail "screenshot failed"
+}
+
 frame_colour=$(probe syscolor 6)     # COLOR_WINDOWFRAME, Panel10
 backdrop_colour=$(probe syscolor 21) # COLOR_3DDKSHADOW, the board's backdrop
 for ((run = 1; run <= runs; run++)); do
@@ -312,4 +451,5 @@ for ((run = 1; run <= runs; run++)); do
     check_window
     check_no_platform_plugin
 done
+check_fallback_faces
 note "passed"

@@ -3,19 +3,22 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 
 # Start-up benchmark: time to the first mapped window, to the first pixels drawn in it, and peak
-# RSS of sudoku-board against an empty Qt window, under a private Xvfb. First as on a desktop, with
+# RSS of sudoku-board against an empty Qt window and against that window with one line edit in
+# the cells' font (the floor with text), under a private Xvfb. First as on a desktop, with
 # one session bus shared by all runs; then, for the record, with no session bus at all, where
 # each program's accessibility bridge makes libdbus launch a bus of its own.
 # Needs a build configured with -DSUDOKU_BOARD_BENCH=ON (the ci preset; its test bench-startup
-# is one run). The programs: SUDOKU_BOARD, EMPTY_WINDOW and STARTUP_DRIVER, or a build folder
-# that holds them where a single-configuration build puts them.
+# is one run). The programs: SUDOKU_BOARD, EMPTY_WINDOW, LINE_EDIT_WINDOW and STARTUP_DRIVER,
+# or a build folder that holds them where a single-configuration build puts them.
 #   bench/startup/run.sh BUILD_DIR [driver options, e.g. --runs 15]
-#   SUDOKU_BOARD=... EMPTY_WINDOW=... STARTUP_DRIVER=... bench/startup/run.sh [driver options]
-# With WINDOWS_PORTABLE (the Windows build's portable folder) and WINDOWS_EMPTY_WINDOW (its
-# empty-window.exe), then also the Windows program against the empty window built with the
-# same Qt, both under Wine (a prefix of its own, its server started before the runs) on the
-# same Xvfb; the empty window runs from a copy of the portable folder, with the same Qt
-# libraries and plugins beside it.
+#   SUDOKU_BOARD=... EMPTY_WINDOW=... LINE_EDIT_WINDOW=... STARTUP_DRIVER=... bench/startup/run.sh [driver options]
+# With WINDOWS_BUILD (the Windows build's folder: the portable folder, empty-window.exe and
+# line-edit-window.exe), then also the three Windows programs built with the same Qt, under
+# Wine (a prefix of its own, its server started before the runs) on the same Xvfb; the two
+# windows run from a copy of the portable folder, with the same Qt libraries and plugins
+# beside them. WINE_FONTCONFIG_FILE, when set, is the fontconfig file that Wine alone reads
+# (the host faces it shows to the programs); WINE_TAHOMA, when set, is the family that stands
+# for Tahoma, the face of Windows' dialog font, which Debian's Wine lacks.
 set -eu
 
 if [ -z "${STARTUP_DRIVER:-}" ]; then
@@ -27,12 +30,14 @@ if [ -z "${STARTUP_DRIVER:-}" ]; then
     shift
     SUDOKU_BOARD=$build/src/sudoku-board
     EMPTY_WINDOW=$build/bench/startup/empty-window
+    LINE_EDIT_WINDOW=$build/bench/startup/line-edit-window
     STARTUP_DRIVER=$build/bench/startup/startup-driver
 fi
 board=$SUDOKU_BOARD
 empty=$EMPTY_WINDOW
+line_edit=${LINE_EDIT_WINDOW:?set LINE_EDIT_WINDOW too}
 driver=$STARTUP_DRIVER
-for f in "$board" "$empty" "$driver"; do
+for f in "$board" "$empty" "$line_edit" "$driver"; do
     if [ ! -x "$f" ]; then
         echo "$0: $f is missing; build with -DSUDOKU_BOARD_BENCH=ON" >&2
         exit 2
@@ -66,7 +71,7 @@ start_display() {
 }
 
 run_driver() {
-    QT_QPA_PLATFORM=xcb "$driver" "$@" empty-window="$empty" sudoku-board="$board"
+    QT_QPA_PLATFORM=xcb "$driver" "$@" empty-window="$empty" line-edit="$line_edit" sudoku-board="$board"
 }
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
@@ -86,22 +91,37 @@ start_display
 (unset DBUS_SESSION_BUS_ADDRESS && run_driver "$@")
 stop
 
-if [ -n "${WINDOWS_PORTABLE:-}" ]; then
+if [ -n "${WINDOWS_BUILD:-}" ]; then
     echo "the Windows build under Wine:"
     # shellcheck source=scripts/wine-prefix.sh
     . "$top/scripts/wine-prefix.sh"
-    mkdir -p "$work/empty-windows"
-    cp -R "$WINDOWS_PORTABLE/." "$work/empty-windows/"
-    rm "$work/empty-windows/sudoku-board.exe"
-    cp "${WINDOWS_EMPTY_WINDOW:?set WINDOWS_EMPTY_WINDOW too}" "$work/empty-windows/empty-window.exe"
-    printf '#!/bin/sh\nexec wine "%s"\n' "$WINDOWS_PORTABLE/sudoku-board.exe" >"$work/board-wine"
-    printf '#!/bin/sh\nexec wine "%s"\n' "$work/empty-windows/empty-window.exe" >"$work/empty-wine"
-    chmod +x "$work/board-wine" "$work/empty-wine"
+    portable=$WINDOWS_BUILD/sudoku-board-windows-x64
+    mkdir -p "$work/windows"
+    cp -R "$portable/." "$work/windows/"
+    rm "$work/windows/sudoku-board.exe"
+    cp "$WINDOWS_BUILD/empty-window.exe" "$WINDOWS_BUILD/line-edit-window.exe" "$work/windows/"
+    for p in empty-window line-edit-window; do
+        printf '#!/bin/sh\nexec wine "%s"\n' "$work/windows/$p.exe" >"$work/$p-wine"
+    done
+    printf '#!/bin/sh\nexec wine "%s"\n' "$portable/sudoku-board.exe" >"$work/board-wine"
+    chmod +x "$work/board-wine" "$work/empty-window-wine" "$work/line-edit-window-wine"
     start_display
+    if [ -n "${WINE_FONTCONFIG_FILE:-}" ]; then
+        FONTCONFIG_FILE=$WINE_FONTCONFIG_FILE
+        export FONTCONFIG_FILE
+    fi
     wine_environment "$work/wine"
     (exec wineserver -p) </dev/null >/dev/null 2>&1
     init_wine_prefix "$work/wineboot.log" || { cat "$work/wineboot.log" >&2; exit 1; }
-    "$driver" "$@" empty-window="$work/empty-wine" sudoku-board="$work/board-wine"
+    if [ -n "${WINE_TAHOMA:-}" ]; then
+        # Windows' dialog font "MS Shell Dlg" is Tahoma; Debian's Wine has no Tahoma.
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /t REG_SZ /d "$WINE_TAHOMA" /f \
+            </dev/null >>"$work/wineboot.log" 2>&1
+        echo "Tahoma is $WINE_TAHOMA"
+    fi
+    echo "host faces that Wine offers: $(fc-list | wc -l)"
+    "$driver" "$@" empty-window="$work/empty-window-wine" line-edit="$work/line-edit-window-wine" \
+        sudoku-board="$work/board-wine"
     wineserver -k || true
     stop
 fi

@@ -35,6 +35,7 @@ void TApplication::Initialize()
         allowStartupDialogs();
         releaseMessages();
         fonts.wait();
+        keepFallbacksLoadable();
     } else {
         iconImages = readIcon(); // the window system is up already: nothing to read beside
     }

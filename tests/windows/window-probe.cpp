@@ -17,6 +17,8 @@
 //   window-probe clipboard              the clipboard's text
 //   window-probe clear-clipboard        empties the clipboard
 //   window-probe syscolor INDEX         GetSysColor(INDEX) as RRGGBB
+//   window-probe bitmap-faces           the font families GDI offers that have a character map
+//                                       but no outline metrics, one a line
 //
 // A TITLE that ends with * stands for every title that begins with what comes before it.
 // Exit status 0 on success, 1 when the window is not found in time, 2 on a usage error.
@@ -24,6 +26,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <set>
 #include <string>
 
 namespace {
@@ -226,6 +229,40 @@ int clipboard()
     return status;
 }
 
+BOOL CALLBACK collectFamily(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM parameter)
+{
+    if (font->lfFaceName[0] != L'@')
+        reinterpret_cast<std::set<std::wstring> *>(parameter)->insert(font->lfFaceName);
+    return TRUE;
+}
+
+// The faces that Qt 6.4's Windows font engine cannot load safely: it reads their outline metrics
+// unchecked once it has found a character map.
+int bitmapFaces()
+{
+    const HDC dc = GetDC(nullptr);
+    LOGFONTW all {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    std::set<std::wstring> families;
+    EnumFontFamiliesExW(dc, &all, collectFamily, reinterpret_cast<LPARAM>(&families), 0);
+    for (const std::wstring &family : families) {
+        LOGFONTW request {};
+        request.lfHeight = -37;
+        request.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(request.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+        const HFONT font = CreateFontIndirectW(&request);
+        const HGDIOBJ previous = SelectObject(dc, font);
+        constexpr DWORD cmapTag = 'c' | 'm' << 8 | 'a' << 16 | DWORD('p') << 24;
+        if (GetFontData(dc, cmapTag, 0, nullptr, 0) != GDI_ERROR
+            && GetOutlineTextMetricsW(dc, 0, nullptr) == 0)
+            std::printf("%s\n", utf8(family).c_str());
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    ReleaseDC(nullptr, dc);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -235,6 +272,8 @@ int wmain(int argc, wchar_t **argv)
         return clipboard();
     if (verb == L"clear-clipboard" && argc == 2)
         return clearClipboard();
+    if (verb == L"bitmap-faces" && argc == 2)
+        return bitmapFaces();
     if (verb == L"syscolor" && argc == 3) {
         const COLORREF c = GetSysColor(int(std::wcstol(argv[2], nullptr, 10)));
         std::printf("%02x%02x%02x\n", GetRValue(c), GetGValue(c), GetBValue(c));
@@ -270,7 +309,7 @@ int wmain(int argc, wchar_t **argv)
     }
     std::fputs("usage: window-probe wait|gone|settle TITLE SECONDS | info|texts TITLE | command "
                "TITLE maximize|minimize|restore|close | click TITLE ID | clipboard | "
-               "clear-clipboard | syscolor INDEX\n",
+               "clear-clipboard | syscolor INDEX | bitmap-faces\n",
         stderr);
     return 2;
 }
