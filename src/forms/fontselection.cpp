@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/fontselection.h"
 
-#include <QThread>
-
 #if defined(SUDOKU_BOARD_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
 
@@ -101,22 +99,29 @@ RegularFaceSelection::RegularFaceSelection(std::function<void()> then)
     else
         selectBeside = true;
 #endif
-    // Qt takes the first thread that asks for its thread data for its main thread, which must
-    // stay the caller's when then uses Qt before the caller does.
-    if (then)
-        QThread::currentThread();
     if (selectBeside || then) {
-        m_thread = std::thread([selectBeside, then = std::move(then)] {
+        m_thread = std::thread([selectBeside, then = std::move(then), made = m_made.get_future()] {
             if (selectBeside)
                 selectRegularFaces();
-            if (then)
+            if (then) {
+                made.wait();
                 then();
+            }
         });
+    }
+}
+
+void RegularFaceSelection::applicationMade()
+{
+    if (!m_madeSaid) {
+        m_madeSaid = true;
+        m_made.set_value();
     }
 }
 
 void RegularFaceSelection::wait()
 {
+    applicationMade();
     if (m_thread.joinable())
         m_thread.join();
 }

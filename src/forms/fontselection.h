@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace forms {
@@ -16,8 +17,9 @@ void selectRegularFaces();
 // Runs selectRegularFaces() on a thread of its own, so that fontconfig reads its configuration
 // and caches while the window system starts; wait() (or the destructor) joins it. Qt must not
 // ask fontconfig for anything before then. The start-up's other work beside the window system,
-// then, runs on that thread after it, also where the selection itself cannot run there; it may
-// use Qt (not its GUI classes), and the caller stays Qt's main thread.
+// then, runs on that thread after it, also where the selection itself cannot run there, but only
+// once applicationMade() (or wait()) says the application object exists: while it is being
+// made, Qt replaces its library paths, where image plugins are looked up, without a lock.
 class RegularFaceSelection
 {
 public:
@@ -26,9 +28,12 @@ public:
     RegularFaceSelection(const RegularFaceSelection &) = delete;
     RegularFaceSelection &operator=(const RegularFaceSelection &) = delete;
 
+    void applicationMade();
     void wait();
 
 private:
+    std::promise<void> m_made;
+    bool m_madeSaid = false;
     std::thread m_thread;
 };
 

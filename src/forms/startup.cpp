@@ -32,6 +32,7 @@ void TApplication::Initialize()
         holdBackMessages(title());
         refuseStartupDialogs();
         m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
+        fonts.applicationMade();
         allowStartupDialogs();
         releaseMessages();
         fonts.wait();

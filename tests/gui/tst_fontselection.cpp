@@ -8,11 +8,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <future>
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
@@ -24,7 +24,7 @@
 namespace {
 
 const char *g_program = "";
-constexpr char thenUsesQtFirst[] = "--then-uses-qt-first";
+constexpr char thenUsesQt[] = "--then-uses-qt";
 
 std::atomic<bool> g_watching = false;
 std::atomic<int> g_numbersRead = 0;
@@ -137,13 +137,13 @@ private slots:
         QVERIFY(ranOn != std::this_thread::get_id());
     }
 
-    // Qt takes the first thread that asks for its thread data for its main thread; work beside
-    // the start that uses Qt before the caller does must not take that place, or the
-    // application object is not on the thread whose events it runs. In a child process, where
-    // nothing of Qt ran yet.
-    void callerStaysQtsMainThread()
+    // Work beside the start may use Qt only once the application object exists: while it is
+    // made, Qt replaces its library paths without a lock (a read of them meanwhile, as an image
+    // reader's plugin lookup, can crash), and a thread that touched Qt first would be taken for
+    // Qt's main thread. In a child process, where nothing of Qt ran yet.
+    void thenWaitsForTheApplication()
     {
-        const char *const arguments[] = {g_program, thenUsesQtFirst, nullptr};
+        const char *const arguments[] = {g_program, thenUsesQt, nullptr};
         pid_t child = -1;
         QCOMPARE(posix_spawn(&child, g_program, nullptr, nullptr,
                      const_cast<char *const *>(arguments), environ),
@@ -158,18 +158,13 @@ private slots:
 int main(int argc, char *argv[])
 {
     g_program = argv[0];
-    // The child of callerStaysQtsMainThread: nothing of Qt has run on this thread yet.
-    if (argc == 2 && std::strcmp(argv[1], thenUsesQtFirst) == 0) {
-        // The application is made while then, which used Qt first, still runs: once that
-        // thread ends, Qt forgets it.
-        std::promise<void> used, made;
-        std::shared_future<void> madeFuture = made.get_future().share();
-        forms::RegularFaceSelection selection([&used, madeFuture] {
+    // The child of thenWaitsForTheApplication: nothing of Qt has run on this thread yet.
+    if (argc == 2 && std::strcmp(argv[1], thenUsesQt) == 0) {
+        std::atomic<bool> applicationExisted = false;
+        forms::RegularFaceSelection selection([&applicationExisted] {
+            applicationExisted = QCoreApplication::instance() != nullptr;
             const QObject beside;
-            used.set_value();
-            madeFuture.wait();
         });
-        used.get_future().wait();
         // Qt says so as the application object is made on a thread it does not take for main.
         static std::atomic<int> warnings = 0;
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -177,12 +172,16 @@ int main(int argc, char *argv[])
                 ++warnings;
             std::fprintf(stderr, "%s\n", qPrintable(text));
         });
+        // Time enough for then to run first, were it not held back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         {
             const QCoreApplication application(argc, argv);
+            selection.applicationMade();
+            selection.wait();
         }
-        made.set_value();
-        selection.wait();
-        return warnings == 0 ? 0 : 1;
+        if (!applicationExisted)
+            std::fprintf(stderr, "then ran before the application object existed\n");
+        return warnings == 0 && applicationExisted ? 0 : 1;
     }
     TestFontSelection test;
     QTEST_SET_MAIN_SOURCE_PATH
