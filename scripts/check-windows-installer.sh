@@ -342,9 +342,11 @@ texts=$(probe texts "$title")
   fail "the welcome page does not name the version: $texts"
 echo "title \"$title\", and the welcome page names sudoku-board $version"
 # Each later page adds its name to the title.
+# A deadline, not a count of looks: each look takes a Wine start, slow on a busy machine.
 seen=
 finished=false
-for _ in $(seq 120); do
+deadline=$((SECONDS + 240))
+while ((SECONDS < deadline)); do
   texts=$(probe texts "$title*") || { sleep 0.5; continue; } # between two pages
   seen+=$texts$'\n'
   if [[ $texts == *"Completing sudoku-board $version Setup"* ]]; then
@@ -356,7 +358,11 @@ for _ in $(seq 120); do
   [[ $texts == *"Show &details"* ]] || probe click "$title*" 1 || true
   sleep 0.5
 done
-$finished || fail "no finish page: $texts"
+if ! $finished; then
+  kill -0 "$gui_pid" 2>/dev/null && running="still runs" || running="has ended"
+  command -v import >/dev/null && import -window root "$work/no-finish-page.png" 2>/dev/null || true
+  fail "no finish page within 240 s; the installer $running; screen: $work/no-finish-page.png; its last page: $(tail -n 30 <<<"$seen")"
+fi
 # %USERPROFILE%, as the Start-menu entry has it: Setup's own account may not be the user's.
 [[ $texts == *"zadani.txt from your user folder, %USERPROFILE%"* ]] ||
   fail "the finish page does not name the user's folder as %USERPROFILE%: $texts"
