@@ -170,7 +170,13 @@ registered() {
     sed -n "s/^ *$1 *\(REG_[A-Z_]*\) *\(.*\)/\1 \2/p"
 }
 for flag in NoModify NoRepair; do
-  [[ $(registered $flag) == "REG_DWORD 0x1" ]] || fail "$flag is \"$(registered $flag)\", not the DWORD 1"
+  value=$(registered $flag)
+  # A Wine start on a busy machine now and then ends without a word: asked once more, said so.
+  if [[ -z $value ]]; then
+    echo "wine reg query of $flag gave no output: once more"
+    value=$(registered $flag)
+  fi
+  [[ $value == "REG_DWORD 0x1" ]] || fail "$flag is \"$value\", not the DWORD 1"
 done
 [[ $(registered QuietUninstallString) == "REG_SZ \"$instdir\\Uninstall.exe\" /S" ]] ||
   fail "QuietUninstallString is \"$(registered QuietUninstallString)\""
@@ -344,6 +350,7 @@ echo "title \"$title\", and the welcome page names sudoku-board $version"
 # Each later page adds its name to the title.
 # A deadline, not a count of looks: each look takes a Wine start, slow on a busy machine.
 seen=
+previous=
 finished=false
 deadline=$((SECONDS + 240))
 while ((SECONDS < deadline)); do
@@ -353,13 +360,24 @@ while ((SECONDS < deadline)); do
     finished=true
     break
   fi
-  # The page that copies the files goes on to the finish page by itself: a click there
-  # could meet the finish page's Finish.
-  [[ $texts == *"Show &details"* ]] || probe click "$title*" 1 || true
+  # Next only on a page that stood still between two looks: a click while a page is being
+  # made can reach the installer before the page is ready. The page that copies the files
+  # goes on to the finish page by itself: a click there could meet the finish page's Finish.
+  if [[ $texts == "$previous" && $texts != *"Show &details"* ]]; then
+    probe click "$title*" 1 || true
+    previous=
+  else
+    previous=$texts
+  fi
   sleep 0.5
 done
 if ! $finished; then
-  kill -0 "$gui_pid" 2>/dev/null && running="still runs" || running="has ended"
+  running="still runs"
+  if ! kill -0 "$gui_pid" 2>/dev/null; then
+    status=0
+    wait "$gui_pid" || status=$?
+    running="has ended with $status"
+  fi
   command -v import >/dev/null && import -window root "$work/no-finish-page.png" 2>/dev/null || true
   fail "no finish page within 240 s; the installer $running; screen: $work/no-finish-page.png; its last page: $(tail -n 30 <<<"$seen")"
 fi
