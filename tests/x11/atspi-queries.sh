@@ -9,7 +9,6 @@
 set -uo pipefail
 binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
 # The shared probe is imported from the source folder, which stays as checked out.
 export PYTHONDONTWRITEBYTECODE=1
 
@@ -20,25 +19,12 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null \
     || { echo "FAIL: missing pyatspi (Debian: python3-pyatspi gir1.2-atspi-2.0 at-spi2-core)" >&2; exit 1; }
 
-# One session bus for the accessibility bus, the program and the client, with a fresh home,
-# ended with everything it started.
-if [[ -z ${SUDOKU_BOARD_ATSPI_SESSION:-} ]]; then
-    dir=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-atspi.XXXXXX")
-    mkdir -p "$dir/home" "$dir/run" "$dir/work"
-    chmod 700 "$dir/run"
-    cp "$top/examples/zadani.txt" "$dir/work/"
-    # The bus daemon's notes on activated services are left out.
-    HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_CACHE_HOME=$dir/home/.cache \
-        XDG_RUNTIME_DIR=$dir/run SUDOKU_BOARD_ATSPI_SESSION=$dir \
-        dbus-run-session -- bash "$0" "$binary" 2>&1 | grep --line-buffered -v '^dbus-daemon\['
-    status=${PIPESTATUS[0]}
-    rm -rf "$dir"
-    exit "$status"
-fi
-
 # shellcheck source=tests/x11/session.sh
 source "$here/session.sh"
-session_dir=$SUDOKU_BOARD_ATSPI_SESSION
+# One session bus for the accessibility bus, the program and the client, with a fresh home,
+# ended with everything it started.
+[[ -n ${SUDOKU_BOARD_BUS_SESSION:-} ]] || rerun_on_own_bus "" "$binary"
+session_dir=$SUDOKU_BOARD_BUS_SESSION
 wm_name=none
 trap stop_session EXIT
 

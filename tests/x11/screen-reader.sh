@@ -11,7 +11,6 @@
 set -uo pipefail
 binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
 # The shared probe is imported from the source folder, which stays as checked out.
 export PYTHONDONTWRITEBYTECODE=1
 
@@ -20,29 +19,20 @@ for tool in Xvfb xdotool openbox orca speech-dispatcher unshare dbus-run-session
         || { echo "FAIL: missing $tool (Debian: xvfb xdotool openbox orca speech-dispatcher)" >&2; exit 1; }
 done
 
-# One session bus for the accessibility bus, Orca, the program and the driver, with a fresh
-# home, ended with everything it started.
-if [[ -z ${SUDOKU_BOARD_ORCA_SESSION:-} ]]; then
-    dir=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-orca.XXXXXX")
-    mkdir -p "$dir/home/.config/speech-dispatcher" "$dir/run" "$dir/work"
-    chmod 700 "$dir/run"
-    cp "$top/examples/zadani.txt" "$dir/work/"
-    printf 'DefaultModule espeak-ng\nAudioOutputMethod "libao"\n' \
-        >"$dir/home/.config/speech-dispatcher/speechd.conf"
-    printf 'default_driver=null\n' >"$dir/home/.libao"
-    # The bus daemon's notes on activated services are left out.
-    HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_CACHE_HOME=$dir/home/.cache \
-        XDG_DATA_HOME=$dir/home/.local/share XDG_RUNTIME_DIR=$dir/run \
-        SUDOKU_BOARD_ORCA_SESSION=$dir dbus-run-session -- bash "$0" "$binary" 2>&1 \
-        | grep --line-buffered -v '^dbus-daemon\['
-    status=${PIPESTATUS[0]}
-    rm -rf "$dir"
-    exit "$status"
-fi
-
 # shellcheck source=tests/x11/session.sh
 source "$here/session.sh"
-session_dir=$SUDOKU_BOARD_ORCA_SESSION
+# Speech into nothing: no sound device is needed.
+# shellcheck disable=SC2317 # called by rerun_on_own_bus
+speak_into_nothing() {
+    mkdir -p "$1/home/.config/speech-dispatcher"
+    printf 'DefaultModule espeak-ng\nAudioOutputMethod "libao"\n' \
+        >"$1/home/.config/speech-dispatcher/speechd.conf"
+    printf 'default_driver=null\n' >"$1/home/.libao"
+}
+# One session bus for the accessibility bus, Orca, the program and the driver, with a fresh
+# home, ended with everything it started.
+[[ -n ${SUDOKU_BOARD_BUS_SESSION:-} ]] || rerun_on_own_bus speak_into_nothing "$binary"
+session_dir=$SUDOKU_BOARD_BUS_SESSION
 wm_name=openbox
 trap stop_session EXIT
 

@@ -30,6 +30,29 @@ note() {
     echo "$*"
 }
 
+# Runs this script again ("$0" ARGUMENTS...) on a session bus of its own, with a fresh home and
+# runtime folder in a new temporary folder whose work/ holds the sample puzzle, removes the
+# folder and ends with the run's status. The run inside finds the folder in
+# SUDOKU_BOARD_BUS_SESSION. PREPARE, unless empty, is called with the folder first.
+#   rerun_on_own_bus PREPARE ARGUMENTS...
+rerun_on_own_bus() {
+    local prepare=$1 dir status
+    shift
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/sudoku-board-bus.XXXXXX")
+    mkdir -p "$dir/home" "$dir/run" "$dir/work"
+    chmod 700 "$dir/run"
+    cp "$(dirname "${BASH_SOURCE[0]}")/../../examples/zadani.txt" "$dir/work/"
+    [[ -z $prepare ]] || "$prepare" "$dir"
+    # The bus daemon's notes on activated services are left out.
+    HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_CACHE_HOME=$dir/home/.cache \
+        XDG_DATA_HOME=$dir/home/.local/share XDG_RUNTIME_DIR=$dir/run \
+        SUDOKU_BOARD_BUS_SESSION=$dir dbus-run-session -- bash "$0" "$@" 2>&1 \
+        | grep --line-buffered -v '^dbus-daemon\['
+    status=${PIPESTATUS[0]}
+    rm -rf "$dir"
+    exit "$status"
+}
+
 stop_session() {
     local i
     # Newest first: the program before its window manager, the display last.
