@@ -3,7 +3,7 @@
 #include "forms/accessible.h"
 
 #ifdef SUDOKU_BOARD_ATSPI
-#include "forms/atspirequests.h"
+#include "forms/qtfaults/atspirequests.h"
 #endif
 #include "forms/tedit.h"
 #include "forms/tpanel.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
-#include "forms/atspirequests.h"
+#include "forms/qtfaults/atspirequests.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
