@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/startup.h"
 #include "forms/accessible.h"
-#include "forms/destroyedwindows.h"
 #include "forms/errorreport.h"
 #include "forms/fontselection.h"
+#include "forms/qtfaults/destroyedwindows.h"
 #include "forms/startupmessages.h"
 #include "forms/startupplatform.h"
 #include "forms/tapplication.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
-#include "forms/destroyedwindows.h"
+#include "forms/qtfaults/destroyedwindows.h"
 
 namespace forms {
 
