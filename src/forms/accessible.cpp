@@ -190,9 +190,11 @@ public:
         return -1;
     }
 
-    // Qt's own versions of these three never return where QTextBoundaryFinder finds no next
-    // boundary, as for a word at the start of every cell (each begins with a space), so none of
-    // them is called.
+    // Qt's own versions of these three never return below Qt 6.11 where QTextBoundaryFinder
+    // finds no next boundary, as for the word or sentence at the end of a cell's text, where the
+    // caret stands. From 6.11 they return, but give nothing at the end of a text, where a
+    // screen reader asks at the caret, and no item for a space, where a cell's items cover its
+    // text; so none of them is called, on any Qt.
     QString textBeforeOffset(
         int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
