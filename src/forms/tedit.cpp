@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/tedit.h"
+#include "forms/qtfaults/readonlyinputmethod.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -65,15 +66,9 @@ void TEdit::keyPressEvent(QKeyEvent *event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (isReadOnly()) {
-        // Only what changes no text passes: an input method's selection.
-        if (event->commitString().isEmpty() && event->preeditString().isEmpty()
-            && event->replacementLength() == 0) {
-            passInputMethodEvent(event);
-        } else {
-            endRefusedComposition();
-            event->accept();
-        }
+    if (isReadOnly() && qtfaults::changesText(*event)) {
+        endRefusedComposition();
+        event->accept();
         return;
     }
     const bool refusedPreedit = refuses(event->preeditString());

@@ -14,9 +14,9 @@ namespace forms {
 //    pasted text and text set by the program pass unfiltered (so no QValidator, which filters
 //    all).
 //  - ReadOnly refuses every change by the user, from a key or an input method (a commit, a
-//    composition, a replaced range: QLineEdit takes those even when read-only); the field still
-//    takes focus, selects and copies, and shows the window's colour behind its text, as read-only
-//    fields do on Windows.
+//    composition, a replaced range: QLineEdit takes those even when read-only,
+//    qtfaults/readonlyinputmethod.h); the field still takes focus, selects and copies, and shows
+//    the window's colour behind its text, as read-only fields do on Windows.
 //  - A composition that is refused leaves the field as it was before it began: text, cursor and
 //    selection.
 //  - AutoSelect selects the whole text when the focus arrives from the keyboard, on the first
