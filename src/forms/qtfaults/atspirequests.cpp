@@ -1,5 +1,15 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
+// Qt fault: Qt's AT-SPI bridge takes a client's call as it comes: InsertText pads the text to
+// the length sent with whatever memory lies beyond it, GetRangeExtents asks for every offset of
+// the range (2^31 of them for the largest), and a call with too few arguments ends the program.
+// In Qt: src/gui/accessible/linux/atspiadaptor.cpp (the handlers read arguments by position).
+// Measured: Qt 6.4.2, 6.8.2 and 6.11.2 have all three.
+// This works only because QDBusMessage::setArguments does not detach
+// (src/dbus/qdbusmessage.cpp): a copy of the call changes the call that the bridge handles.
+// Canary: tst_qtfaults::dbusMessageCopySharesArguments
+// Delete when: every Qt the program supports mends all three; and rewrite it at once when that
+// canary fails, for then this changes nothing.
 #include "forms/qtfaults/atspirequests.h"
 
 #include <QAccessible>
