@@ -2,9 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/accessible.h"
 
-#ifdef SUDOKU_BOARD_ATSPI
 #include "forms/qtfaults/atspirequests.h"
-#endif
 #include "forms/tedit.h"
 #include "forms/tpanel.h"
 
@@ -343,9 +341,7 @@ QAccessibleInterface *componentInterface(const QString &className, QObject *obje
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(componentInterface);
-#ifdef SUDOKU_BOARD_ATSPI
     limitAtSpiRequests();
-#endif
 }
 
 } // namespace forms

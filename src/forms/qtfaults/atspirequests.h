@@ -10,6 +10,13 @@ namespace forms {
 // longer than the text sent (the bridge pads it to the length given with whatever memory lies
 // there), and a call with too few arguments no longer ends the program. Call once, after the
 // QApplication exists.
+#ifdef SUDOKU_BOARD_ATSPI
 void limitAtSpiRequests();
+#else
+// Without Qt D-Bus no screen reader reaches Qt's accessibility bridge.
+inline void limitAtSpiRequests()
+{
+}
+#endif
 
 } // namespace forms
