@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
+// Qt fault: a window that another X client destroys (`xdotool windowclose`) stays shown as far
+// as Qt knows, so a program whose only window it was runs on without one, for good.
+// In Qt: src/plugins/platforms/xcb/qxcbconnection.cpp (a DestroyNotify goes to
+// QXcbWindowEventListener::handleDestroyNotifyEvent, which QXcbWindow leaves empty).
+// Measured: Qt 6.4.2, 6.8.2 and 6.11.2 have it.
+// Canary: tst_qtfaults::destroyedWindowIsClosed
+// Delete when: every Qt the program supports closes or hides such a window itself.
 #include "forms/qtfaults/destroyedwindows.h"
 
 #include <QAbstractNativeEventFilter>
