@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "testmain.h"
 
+#include "editwindow.h"
 #include "forms/tedit.h"
 
 #include <QAccessible>
@@ -9,45 +10,8 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QVBoxLayout>
-
-#include <climits>
 
 namespace {
-
-enum class Mode { Plain, NumbersOnly, ReadOnly };
-
-// What an assistive technology asks of a field's text; each answers with a string to compare.
-enum class Access {
-    Text,
-    SetSelection,
-    AddSelection,
-    SetCursor,
-    ScrollTo,
-    Delete,
-    Insert,
-    Replace
-};
-
-// Two edits in a window, so that the focus can arrive from elsewhere.
-struct EditWindow
-{
-    QWidget window;
-    forms::TEdit *before = new forms::TEdit(&window);
-    forms::TEdit *edit = new forms::TEdit(&window);
-
-    explicit EditWindow(Mode mode = Mode::Plain, const QString &text = {})
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(before);
-        layout->addWidget(edit);
-        edit->setText(text);
-        edit->setNumbersOnly(mode == Mode::NumbersOnly);
-        edit->setReadOnly(mode == Mode::ReadOnly);
-        window.show();
-        before->setFocus();
-    }
-};
 
 // One event of an input method: the text it composes (with its cursor at the end), the text it
 // commits in place of the range from replaceFrom (relative to the cursor) of replaceLength, and
@@ -84,8 +48,6 @@ using InputMethodSteps = QList<InputMethodStep>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Mode)
-Q_DECLARE_METATYPE(Access)
 Q_DECLARE_METATYPE(InputMethodSteps)
 
 class TestTEdit : public QObject
@@ -416,203 +378,6 @@ private slots:
         QCOMPARE(w.edit->grab().toImage().pixelColor(inside), window);
         w.edit->setReadOnly(false);
         QCOMPARE(w.edit->grab().toImage().pixelColor(inside), base);
-    }
-
-    // A screen reader hears a given as read only, and an open cell as editable, never both.
-    void accessibleStates_data()
-    {
-        QTest::addColumn<Mode>("mode");
-        QTest::addColumn<bool>("editable");
-        QTest::newRow("plain field") << Mode::Plain << true;
-        QTest::newRow("open cell") << Mode::NumbersOnly << true;
-        QTest::newRow("given cell") << Mode::ReadOnly << false;
-    }
-
-    void accessibleStates()
-    {
-        QFETCH(Mode, mode);
-        QFETCH(bool, editable);
-        EditWindow w(mode, QStringLiteral(" 7"));
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.edit);
-        QVERIFY(accessible);
-        QCOMPARE(accessible->role(), QAccessible::EditableText);
-        QCOMPARE(bool(accessible->state().editable), editable);
-        QCOMPARE(bool(accessible->state().readOnly), !editable);
-        QVERIFY(!accessible->state().offscreen);
-        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral(" 7"));
-        w.edit->setReadOnly(!w.edit->isReadOnly());
-        QCOMPARE(bool(accessible->state().editable), !editable);
-        QCOMPARE(bool(accessible->state().readOnly), editable);
-    }
-
-    // The text a screen reader reads and the places it points at are the field's own.
-    void accessibleText()
-    {
-        EditWindow w(Mode::Plain, QStringLiteral("12345"));
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.edit);
-        QAccessibleTextInterface *text = accessible->textInterface();
-        QVERIFY(text);
-        QCOMPARE(text->characterCount(), 5);
-        w.edit->setSelection(1, 2);
-        int start = -1, end = -1;
-        QCOMPARE(text->selectionCount(), 1);
-        text->selection(0, &start, &end);
-        QCOMPARE(std::pair(start, end), std::pair(1, 3));
-
-        const QRect field(w.edit->mapToGlobal(QPoint()), w.edit->size());
-        int previousLeft = field.left();
-        for (int i = 0; i < 5; ++i) {
-            const QRect character = text->characterRect(i);
-            QVERIFY2(field.contains(character), qPrintable(QString::number(i)));
-            QCOMPARE_GT(character.left(), previousLeft);
-            previousLeft = character.left();
-            QCOMPARE(text->offsetAtPoint(QPoint(character.left() + 1, character.center().y())), i);
-        }
-        QVERIFY(!text->characterRect(5).isValid());
-        // Scrolled so that the end shows: the last character is where it is drawn.
-        w.edit->setText(QStringLiteral("1234567890").repeated(20));
-        w.edit->end(false);
-        w.edit->repaint(); // QLineEdit scrolls its text when it paints
-        const QRect last = text->characterRect(199);
-        QVERIFY(field.contains(last));
-        QCOMPARE(text->offsetAtPoint(QPoint(last.left() + 1, last.center().y())), 199);
-        w.edit->setText(QStringLiteral("12345"));
-
-        // A password is read as the field shows it.
-        w.edit->setEchoMode(QLineEdit::Password);
-        QVERIFY(accessible->state().passwordEdit);
-        QCOMPARE(accessible->text(QAccessible::Value), w.edit->displayText());
-        QVERIFY(!text->text(0, 5).contains(u'1'));
-    }
-
-    // Offsets and ranges come from any program on the accessibility bus: whatever they are, the
-    // field reads or changes only the text it has. A reversed range is nothing, an empty one
-    // is a place to insert at, and -2 is the cursor.
-    void accessibleOffsetsFromAnyCaller_data()
-    {
-        QTest::addColumn<Access>("access");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<int>("end");
-        QTest::addColumn<QString>("result");
-        // The field holds "12345", the cursor after "12"; "0" is inserted.
-        QTest::newRow("text") << Access::Text << 1 << 3 << "23";
-        QTest::newRow("text, reversed") << Access::Text << 3 << 1 << "";
-        QTest::newRow("text, -2 to the largest end") << Access::Text << -2 << INT_MAX << "12345";
-        QTest::newRow("text, from the smallest start") << Access::Text << INT_MIN << 2 << "12";
-        QTest::newRow("select") << Access::SetSelection << 1 << 3 << "23";
-        QTest::newRow("select, reversed") << Access::SetSelection << 4 << 1 << "";
-        QTest::newRow("select, -2 to the largest end")
-            << Access::SetSelection << -2 << INT_MAX << "12345";
-        QTest::newRow("add a selection from the smallest start")
-            << Access::AddSelection << INT_MIN << 2 << "12";
-        QTest::newRow("cursor past the end") << Access::SetCursor << INT_MAX << 0 << "5";
-        QTest::newRow("cursor before the start") << Access::SetCursor << INT_MIN << 0 << "0";
-        QTest::newRow("scroll to a reversed range") << Access::ScrollTo << 4 << 1 << "2";
-        QTest::newRow("scroll to the largest range")
-            << Access::ScrollTo << INT_MIN << INT_MAX << "0";
-        QTest::newRow("delete") << Access::Delete << 1 << 3 << "145";
-        QTest::newRow("delete, reversed") << Access::Delete << 3 << 2 << "12345";
-        QTest::newRow("delete, end far before the start")
-            << Access::Delete << 1 << -100000 << "12345";
-        QTest::newRow("delete, end a billion before the start")
-            << Access::Delete << 1 << -1000000000 << "12345";
-        QTest::newRow("delete, empty") << Access::Delete << 2 << 2 << "12345";
-        QTest::newRow("delete to the largest end") << Access::Delete << 3 << INT_MAX << "123";
-        QTest::newRow("delete from the smallest start") << Access::Delete << INT_MIN << 2 << "345";
-        QTest::newRow("insert before the start") << Access::Insert << -5 << 0 << "012345";
-        QTest::newRow("insert past the end") << Access::Insert << INT_MAX << 0 << "123450";
-        QTest::newRow("replace") << Access::Replace << 1 << 4 << "105";
-        QTest::newRow("replace, reversed") << Access::Replace << 4 << 1 << "12345";
-        QTest::newRow("replace, end a billion before the start")
-            << Access::Replace << 1 << -1000000000 << "12345";
-        QTest::newRow("replace, empty, inserts") << Access::Replace << 2 << 2 << "120345";
-        QTest::newRow("replace everything") << Access::Replace << INT_MIN << INT_MAX << "0";
-    }
-
-    void accessibleOffsetsFromAnyCaller()
-    {
-        QFETCH(Access, access);
-        QFETCH(int, start);
-        QFETCH(int, end);
-        QFETCH(QString, result);
-        EditWindow w(Mode::NumbersOnly, QStringLiteral("12345"));
-        w.edit->setCursorPosition(2);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.edit);
-        QAccessibleTextInterface *text = accessible->textInterface();
-        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
-        QVERIFY(text && editable);
-        const QString inserted = QStringLiteral("0");
-        const auto answer = [&]() -> QString {
-            switch (access) {
-            case Access::Text:
-                return text->text(start, end);
-            case Access::SetSelection:
-                text->setSelection(0, start, end);
-                return w.edit->selectedText();
-            case Access::AddSelection:
-                text->addSelection(start, end);
-                return w.edit->selectedText();
-            case Access::SetCursor:
-                text->setCursorPosition(start);
-                return QString::number(w.edit->cursorPosition());
-            case Access::ScrollTo:
-                text->scrollToSubstring(start, end);
-                return QString::number(w.edit->cursorPosition());
-            case Access::Delete:
-                editable->deleteText(start, end);
-                return w.edit->text();
-            case Access::Insert:
-                editable->insertText(start, inserted);
-                return w.edit->text();
-            case Access::Replace:
-                editable->replaceText(start, end, inserted);
-                return w.edit->text();
-            }
-            return {};
-        };
-        QCOMPARE(answer(), result);
-    }
-
-    // A screen reader reads the character under the mouse: the one whose rectangle holds the
-    // point, and none beside the text.
-    void accessibleCharacterAtPoint_data()
-    {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<bool>("scrolled");
-        QTest::newRow("short text") << QStringLiteral("12345") << false;
-        QTest::newRow("scrolled to its end") << QStringLiteral("1234567890").repeated(20) << true;
-    }
-
-    void accessibleCharacterAtPoint()
-    {
-        QFETCH(QString, content);
-        QFETCH(bool, scrolled);
-        EditWindow w(Mode::Plain, content);
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-        if (scrolled) {
-            w.edit->end(false);
-            w.edit->repaint(); // QLineEdit scrolls its text when it paints
-        }
-        QAccessibleTextInterface *text
-            = QAccessible::queryAccessibleInterface(w.edit)->textInterface();
-        const QRect field(w.edit->mapToGlobal(QPoint()), w.edit->size());
-        int shown = 0;
-        for (int i = 0; i < content.size(); ++i) {
-            const QRect character = text->characterRect(i);
-            if (!field.contains(character))
-                continue;
-            ++shown;
-            const int y = character.center().y();
-            for (const int x : {character.left(), character.center().x(), character.right()})
-                QVERIFY2(text->offsetAtPoint(QPoint(x, y)) == i,
-                    qPrintable(QStringLiteral("character %1 at x %2").arg(i).arg(x)));
-        }
-        QCOMPARE_GT(shown, 0);
-        const QRect last = text->characterRect(int(content.size()) - 1);
-        if (last.right() + 1 < field.right())
-            QCOMPARE(text->offsetAtPoint(QPoint(last.right() + 1, last.center().y())), -1);
-        QCOMPARE(text->offsetAtPoint(field.bottomRight() + QPoint(1, 1)), -1);
     }
 
     // The whole text is selected on focus from the keyboard, so the first digit replaces it.
