@@ -9,9 +9,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #ifdef SUDOKU_BOARD_ATSPI
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #endif
 #ifdef SUDOKU_BOARD_XCB
 #include <QCloseEvent>
@@ -20,7 +26,10 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <climits>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 // The check that a Qt without the fault passes. Where this Qt has the fault it fails as
 // expected; passed unexpectedly, its message says what the guard's file is to do.
@@ -72,13 +81,97 @@ int destroyFromOutside()
 }
 #endif
 
+#if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
+// A line edit that Qt's AT-SPI bridge shows on the bus in AT_SPI_BUS_ADDRESS. Tells the object
+// path of its text, then waits for the calls of a client until it is ended.
+int showToScreenReaders()
+{
+    QLineEdit edit(QStringLiteral(" 8"));
+    edit.show();
+    if (!QTest::qWaitForWindowExposed(&edit))
+        return 2;
+    std::printf("/org/a11y/atspi/accessible/%u\n",
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&edit)));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+#endif
+
 int runChild(const QByteArray &mode)
 {
 #ifdef SUDOKU_BOARD_XCB
     if (mode == "destroyed")
         return destroyFromOutside();
 #endif
+#if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
+    if (mode == "bridge")
+        return showToScreenReaders();
+#endif
     return 2;
+}
+
+#ifdef SUDOKU_BOARD_ATSPI
+// What at-spi-bus-launcher offers on the session bus: the address of the accessibility bus,
+// here the session bus itself.
+class AccessibilityBusLauncher : public QDBusVirtualObject
+{
+public:
+    explicit AccessibilityBusLauncher(QString address)
+        : m_address(std::move(address))
+    {
+    }
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != u"GetAddress")
+            return false;
+        connection.send(message.createReply(m_address));
+        return true;
+    }
+
+private:
+    QString m_address;
+};
+#endif
+
+// Starts a server that writes where it can be reached as its first line (an X display's number,
+// a bus's address), and returns that line; nothing when it is not found or says nothing.
+QString startServer(QProcess &server, const QString &name, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return {};
+    server.setStandardErrorFile(QProcess::nullDevice()); // Xvfb tells of each display in use
+    server.start(program, arguments);
+    QByteArray line;
+    while (!line.endsWith('\n') && server.waitForReadyRead(10000))
+        line += server.readAllStandardOutput();
+    return QString::fromUtf8(line.trimmed());
+}
+
+void stopServer(QProcess &server)
+{
+    if (server.state() == QProcess::NotRunning)
+        return;
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
+// An environment for a child on its own Xvfb, or none when Xvfb cannot start.
+std::optional<QProcessEnvironment> ownDisplay(QProcess &xvfb)
+{
+    const QString display = startServer(xvfb, QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+            QStringLiteral("tcp")});
+    if (display.isEmpty())
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), ':' + display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
 }
 
 struct ChildResult
@@ -172,30 +265,133 @@ private slots:
     }
 #endif
 
+#if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
+    // qtfaults/atspirequests.cpp: a client's calls to Qt's AT-SPI bridge, which serves a stock
+    // line edit " 8" in a child process on a bus and an Xvfb of the test's own. After the call
+    // the bridge is asked how many characters the edit holds: a Qt without the fault answers
+    // within seconds, and 3 (" 58") after the insertion.
+    void atspiCallsTakenAsTheyCome_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<int>("characters");
+        QTest::newRow("an insertion's length beyond its text")
+            << QStringLiteral("org.a11y.atspi.EditableText") << QStringLiteral("InsertText")
+            << QVariantList {1, QStringLiteral("5"), 60} << 3;
+        QTest::newRow("the extents of the largest range")
+            << QStringLiteral("org.a11y.atspi.Text") << QStringLiteral("GetRangeExtents")
+            << QVariantList {0, INT_MAX, 0u} << 2;
+        QTest::newRow("a call with too few arguments")
+            << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("GetChildAtIndex")
+            << QVariantList {} << 2;
+    }
+
+    void atspiCallsTakenAsTheyCome()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, arguments);
+        QFETCH(int, characters);
+        QProcess xvfb;
+        QProcess bus;
+        QProcess child;
+        const auto stop = qScopeGuard([&] {
+            stopServer(child);
+            stopServer(bus);
+            stopServer(xvfb);
+        });
+        std::optional<QProcessEnvironment> environment = ownDisplay(xvfb);
+        if (!environment)
+            QSKIP("no Xvfb");
+        // A bus that starts no service of the system's, such as the accessibility registry.
+        QTemporaryFile config;
+        QVERIFY(config.open());
+        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                     "<auth>EXTERNAL</auth><policy context=\"default\">"
+                     "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        config.close();
+        const QString address = startServer(bus, QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1")});
+        if (address.isEmpty())
+            QSKIP("no dbus-daemon");
+        const QString name = QStringLiteral("canary client");
+        QDBusConnection client = QDBusConnection::connectToBus(address, name);
+        const auto disconnect = qScopeGuard([&name] { QDBusConnection::disconnectFromBus(name); });
+        QVERIFY(client.isConnected());
+        AccessibilityBusLauncher launcher(address);
+        QVERIFY(client.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &launcher));
+        QVERIFY(client.registerService(QStringLiteral("org.a11y.Bus")));
+
+        // The child's session bus is the test's; Qt's bridge starts without a screen reader.
+        environment->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        environment->insert(
+            QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment->remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        child.setProcessEnvironment(*environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+            {QLatin1String(childOption), QStringLiteral("bridge")});
+        // The child asks the launcher for the address meanwhile, so the events go on.
+        QByteArray line;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                line += child.readAllStandardOutput();
+                return line.endsWith('\n') || child.state() == QProcess::NotRunning;
+            },
+            20000);
+        const QString path = QString::fromLatin1(line.trimmed());
+        QVERIFY2(shown && !path.isEmpty(), "the child showed no line edit");
+        // The child holds two connections to the bus, its session's and its bridge's: the
+        // bridge is the one that answers for the edit's path.
+        QString service;
+        QString answered;
+        const auto characterCount = [&](const QString &to) {
+            QDBusMessage count = QDBusMessage::createMethodCall(
+                to, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            count.setArguments(
+                {QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount")});
+            const QDBusMessage answer = client.call(count, QDBus::Block, 3000);
+            answered = answer.type() == QDBusMessage::ReplyMessage
+                ? answer.arguments().value(0).value<QDBusVariant>().variant().toString()
+                : answer.errorName();
+            return answer.type() == QDBusMessage::ReplyMessage ? answered.toInt() : -1;
+        };
+        const auto findBridge = [&] {
+            for (const QString &each : client.interface()->registeredServiceNames().value()) {
+                if (each.startsWith(u':') && each != client.baseService()
+                    && characterCount(each) == 2)
+                    service = each;
+            }
+            return !service.isEmpty();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(findBridge(), qPrintable(answered), 20000);
+
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, member);
+        call.setArguments(arguments);
+        client.call(call, QDBus::Block, 3000);
+        const int counted = characterCount(service);
+        qInfo("characters after the call: %d; the child %s", counted,
+            child.waitForFinished(100) ? "ended" : "runs");
+        CANARY(counted == characters, true, "Qt's AT-SPI bridge takes a call as it comes",
+            "src/forms/qtfaults/atspirequests.cpp need not limit this call where this Qt is the "
+            "oldest supported");
+    }
+#endif
+
 #ifdef SUDOKU_BOARD_XCB
     // qtfaults/destroyedwindows_x11.cpp: a window that another X client destroys, on an Xvfb of
     // the test's own.
     void destroyedWindowIsClosed()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
+        QProcess xvfb;
+        const auto stop = qScopeGuard([&xvfb] { stopServer(xvfb); });
+        const std::optional<QProcessEnvironment> environment = ownDisplay(xvfb);
+        if (!environment)
             QSKIP("no Xvfb");
-        QProcess server;
-        server.start(xvfb,
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-        const auto stop = qScopeGuard([&server] {
-            server.terminate();
-            server.waitForFinished();
-        });
-        QByteArray display;
-        while (!display.endsWith('\n') && server.waitForReadyRead(10000))
-            display += server.readAllStandardOutput();
-        QVERIFY2(!display.trimmed().isEmpty(), "Xvfb gave no display");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(display.trimmed()));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        const ChildResult child = runChildProcess(QStringLiteral("destroyed"), 20000, environment);
+        const ChildResult child = runChildProcess(QStringLiteral("destroyed"), 20000, *environment);
         QVERIFY2(child.finished && (child.exitCode == 0 || child.exitCode == 1),
             qPrintable(QStringLiteral("exit code %1").arg(child.exitCode)));
         CANARY(child.exitCode == 0, true,
