@@ -7,7 +7,8 @@
 // Measured: Qt 6.4.2, 6.8.2 and 6.11.2 have all three.
 // This works only because QDBusMessage::setArguments does not detach
 // (src/dbus/qdbusmessage.cpp): a copy of the call changes the call that the bridge handles.
-// Canary: tst_qtfaults::dbusMessageCopySharesArguments
+// Canary: tst_qtfaults::dbusMessageCopySharesArguments, for the faults
+// tst_qtfaults::atspiCallsTakenAsTheyCome
 // Delete when: every Qt the program supports mends all three; and rewrite it at once when that
 // canary fails, for then this changes nothing.
 #include "forms/qtfaults/atspirequests.h"
