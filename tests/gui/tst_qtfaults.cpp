@@ -42,11 +42,11 @@
 
 namespace {
 
+#ifdef SUDOKU_BOARD_XCB
 // What needs a display of its own runs in a child process; each child mode answers with its
 // exit code.
 constexpr char childOption[] = "--canary-child";
 
-#ifdef SUDOKU_BOARD_XCB
 class ClosedWindow : public QWidget
 {
 public:
@@ -79,7 +79,6 @@ int destroyFromOutside()
     QTest::qWait(1000);
     return window.closed || !window.isVisible() ? 0 : 1;
 }
-#endif
 
 #if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
 // A line edit that Qt's AT-SPI bridge shows on the bus in AT_SPI_BUS_ADDRESS. Tells the object
@@ -99,10 +98,8 @@ int showToScreenReaders()
 
 int runChild(const QByteArray &mode)
 {
-#ifdef SUDOKU_BOARD_XCB
     if (mode == "destroyed")
         return destroyFromOutside();
-#endif
 #if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
     if (mode == "bridge")
         return showToScreenReaders();
@@ -200,6 +197,7 @@ ChildResult runChildProcess(const QString &mode, int milliseconds,
     result.output = child.readAllStandardOutput().trimmed();
     return result;
 }
+#endif
 
 } // namespace
 
@@ -405,8 +403,10 @@ private slots:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+#ifdef SUDOKU_BOARD_XCB
     if (argc == 3 && qstrcmp(argv[1], childOption) == 0)
         return runChild(argv[2]);
+#endif
     TestQtFaults test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
