@@ -81,8 +81,9 @@ int destroyFromOutside()
 }
 
 #if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
-// A line edit that Qt's AT-SPI bridge shows on the bus in AT_SPI_BUS_ADDRESS. Tells the object
-// path of its text, then waits for the calls of a client until it is ended.
+// A line edit that Qt's AT-SPI bridge shows on the accessibility bus that the session bus's
+// launcher names. Tells the object path of its text, then waits for a client's calls until it
+// is ended.
 int showToScreenReaders()
 {
     QLineEdit edit(QStringLiteral(" 8"));
