@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
+#include <QProgressBar>
 #include <QScopeGuard>
 #endif
 
@@ -361,10 +362,12 @@ private slots:
     // the bridge may read, those not sent as nothing.
     void atspiRequestsLimited_data()
     {
+        QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("interface");
         QTest::addColumn<QString>("member");
         QTest::addColumn<QVariantList>("sent");
         QTest::addColumn<QVariantList>("arrived");
+        const QString cell = QStringLiteral("cell");
         const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
         const QString text = QStringLiteral("org.a11y.atspi.Text");
         const QString insert = QStringLiteral("InsertText");
@@ -372,56 +375,100 @@ private slots:
         const QString five = QStringLiteral("5");
         const QString six = QStringLiteral("56");
         QTest::newRow("insert, length beyond the text")
-            << editable << insert << QVariantList {1, five, 60} << QVariantList {1, five, 1};
+            << cell << editable << insert << QVariantList {1, five, 60}
+            << QVariantList {1, five, 1};
         QTest::newRow("insert, largest length")
-            << editable << insert << QVariantList {1, five, INT_MAX} << QVariantList {1, five, 1};
+            << cell << editable << insert << QVariantList {1, five, INT_MAX}
+            << QVariantList {1, five, 1};
         QTest::newRow("insert, negative length")
-            << editable << insert << QVariantList {1, five, -5} << QVariantList {1, five, 0};
+            << cell << editable << insert << QVariantList {1, five, -5}
+            << QVariantList {1, five, 0};
         QTest::newRow("insert, the text's length")
-            << editable << insert << QVariantList {1, six, 2} << QVariantList {1, six, 2};
+            << cell << editable << insert << QVariantList {1, six, 2} << QVariantList {1, six, 2};
         QTest::newRow("insert, a shorter length")
-            << editable << insert << QVariantList {1, six, 1} << QVariantList {1, six, 1};
+            << cell << editable << insert << QVariantList {1, six, 1} << QVariantList {1, six, 1};
         QTest::newRow("extents to the largest end")
-            << text << extents << QVariantList {0, INT_MAX, 0u} << QVariantList {0, 2, 0u};
+            << cell << text << extents << QVariantList {0, INT_MAX, 0u} << QVariantList {0, 2, 0u};
         QTest::newRow("extents from the smallest start")
-            << text << extents << QVariantList {INT_MIN, 0, 0u} << QVariantList {-1, 0, 0u};
+            << cell << text << extents << QVariantList {INT_MIN, 0, 0u} << QVariantList {-1, 0, 0u};
         QTest::newRow("extents, the largest range")
-            << text << extents << QVariantList {INT_MIN, INT_MAX, 1u} << QVariantList {-1, 2, 1u};
+            << cell << text << extents << QVariantList {INT_MIN, INT_MAX, 1u}
+            << QVariantList {-1, 2, 1u};
         QTest::newRow("extents before the text")
-            << text << extents << QVariantList {INT_MIN, -3, 0u} << QVariantList {-1, -2, 0u};
+            << cell << text << extents << QVariantList {INT_MIN, -3, 0u}
+            << QVariantList {-1, -2, 0u};
         QTest::newRow("extents after the text")
-            << text << extents << QVariantList {5, INT_MAX, 0u} << QVariantList {2, 2, 0u};
+            << cell << text << extents << QVariantList {5, INT_MAX, 0u} << QVariantList {2, 2, 0u};
         QTest::newRow("extents to the end, as -1")
-            << text << extents << QVariantList {INT_MIN, -1, 0u} << QVariantList {-1, -1, 0u};
+            << cell << text << extents << QVariantList {INT_MIN, -1, 0u}
+            << QVariantList {-1, -1, 0u};
         QTest::newRow("extents within the text")
-            << text << extents << QVariantList {0, 1, 0u} << QVariantList {0, 1, 0u};
+            << cell << text << extents << QVariantList {0, 1, 0u} << QVariantList {0, 1, 0u};
         QTest::newRow("text, as sent")
-            << text << QStringLiteral("GetText") << QVariantList {INT_MIN, INT_MAX}
+            << cell << text << QStringLiteral("GetText") << QVariantList {INT_MIN, INT_MAX}
             << QVariantList {INT_MIN, INT_MAX};
         QTest::newRow("insert under another interface, as sent")
-            << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
+            << cell << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
         QTest::newRow("insert, a position only")
-            << editable << insert << QVariantList {1} << QVariantList {1, QVariant(), 0};
+            << cell << editable << insert << QVariantList {1} << QVariantList {1, QVariant(), 0};
         QTest::newRow("extents, the end as a text")
-            << text << extents << QVariantList {0, QStringLiteral("2147483647"), 0u}
+            << cell << text << extents << QVariantList {0, QStringLiteral("2147483647"), 0u}
             << QVariantList {0, 2, 0u};
         QTest::newRow("text at an offset, nothing sent")
-            << text << QStringLiteral("GetTextAtOffset") << QVariantList {} << QVariantList {};
+            << cell << text << QStringLiteral("GetTextAtOffset") << QVariantList {}
+            << QVariantList {};
         QTest::newRow("child at an index, nothing sent")
-            << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("GetChildAtIndex")
-            << QVariantList {} << QVariantList {};
+            << cell << QStringLiteral("org.a11y.atspi.Accessible")
+            << QStringLiteral("GetChildAtIndex") << QVariantList {} << QVariantList {};
+
+        // Objects without editable text of their own: the bridge edits a copy of their text
+        // (the root's is empty, the bar's value "50"), and each offset is bounded to it.
+        const QString root = QStringLiteral("root");
+        const QString bar = QStringLiteral("bar");
+        const QString x = QStringLiteral("x");
+        const auto edit = [&](const char *name, const QString &object, const char *member,
+                              const QVariantList &sent, const QVariantList &arrived) {
+            QTest::newRow(name) << object << editable << QString::fromLatin1(member) << sent
+                                << arrived;
+        };
+        edit("root, delete to a negative end", root, "DeleteText", {0, -10000000}, {0, 0});
+        edit("root, cut to the smallest end", root, "CutText", {0, INT_MIN}, {0, 0});
+        edit(
+            "root, insert at the largest position", root, "InsertText", {INT_MAX, x, 1}, {0, x, 1});
+        edit("root, paste at the largest position", root, "PasteText", {INT_MAX}, {0});
+        edit("bar, delete to a negative end", bar, "DeleteText", {0, -1000}, {0, 0});
+        edit("bar, delete a reversed range", bar, "DeleteText", {5, 2}, {2, 2});
+        edit("bar, delete inside", bar, "DeleteText", {0, 1}, {0, 1});
+        edit("bar, delete to the end, as -1", bar, "DeleteText", {1, -1}, {1, 2});
+        edit("bar, cut past the end", bar, "CutText", {1, INT_MAX}, {1, 2});
+        edit("bar, copy from before the start", bar, "CopyText", {INT_MIN, 2}, {0, 2});
+        edit("bar, insert past the end", bar, "InsertText", {4, x, 60}, {2, x, 1});
+        edit("bar, insert before the start", bar, "InsertText", {-1, x, 1}, {0, x, 1});
+        edit("bar, paste past the end", bar, "PasteText", {INT_MAX}, {2});
+        edit("bar, paste inside", bar, "PasteText", {1}, {1});
+        edit("bar, new contents", bar, "SetTextContents", {x}, {x});
+        // A cell bounds what it is sent itself.
+        edit("cell, delete to a negative end, as sent", cell, "DeleteText", {0, -10}, {0, -10});
+        edit("cell, paste past the end, as sent", cell, "PasteText", {INT_MAX}, {INT_MAX});
     }
 
     void atspiRequestsLimited()
     {
+        QFETCH(QString, object);
         QFETCH(QString, interface);
         QFETCH(QString, member);
         QFETCH(QVariantList, sent);
         QFETCH(QVariantList, arrived);
         forms::TEdit edit;
         edit.setText(QStringLiteral(" 8"));
-        const QAccessible::Id id
-            = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&edit));
+        QProgressBar bar;
+        bar.setValue(50);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&bar)->text(QAccessible::Value),
+            QStringLiteral("50"));
+        QObject *target = object == u"bar" ? static_cast<QObject *>(&bar) : &edit;
+        const QString name = object == u"root"
+            ? object
+            : QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(target)));
 
         // A private connection, as a client's to the program's accessibility bus.
         QDBusServer server;
@@ -436,8 +483,8 @@ private slots:
         const auto disconnect
             = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
         QVERIFY(client.isConnected());
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QString(), QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id), interface, member);
+        QDBusMessage call = QDBusMessage::createMethodCall(QString(),
+            QStringLiteral("/org/a11y/atspi/accessible/%1").arg(name), interface, member);
         call.setArguments(sent);
         QVERIFY(client.send(call));
         QTRY_VERIFY(bridge.arrived);
