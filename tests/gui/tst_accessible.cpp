@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -352,6 +353,68 @@ private slots:
         QCOMPARE(rect.isValid(), inside);
         if (inside)
             QVERIFY(QRect(edit.mapToGlobal(QPoint()), edit.size()).contains(rect));
+    }
+
+    // Each character's rectangle is where QLineEdit shows it: the cursor position nearest to
+    // its left quarter and the one nearest to its right quarter are the two beside it, for each
+    // character in view, scrolled or not, and for texts read glyph by glyph or position by
+    // position alike.
+    void characterRectsWhereShown_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("cursor");
+        const QString digits = QStringLiteral("8 ").repeated(100);
+        QTest::newRow("given") << QStringLiteral(" 8") << 0;
+        QTest::newRow("long, at its start") << digits << 0;
+        QTest::newRow("long, scrolled to its end") << digits << int(digits.size());
+        QTest::newRow("long, scrolled to its middle") << digits << 100;
+        QTest::newRow("accented letters") << QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy") << 0;
+        QTest::newRow("combining accent and emoji, scrolled")
+            << QStringLiteral("e\u0301 \U0001F600 8 ").repeated(10) << 60;
+        QTest::newRow("right to left")
+            << QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD") << 0;
+    }
+
+    void characterRectsWhereShown()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, cursor);
+        forms::TEdit edit;
+        edit.resize(120, 25);
+        edit.setText(content);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+        // Asked once before the field scrolls, as a client asks while a person types.
+        QVERIFY(text->characterRect(0).isValid());
+        edit.setCursorPosition(cursor);
+        edit.repaint(); // where QLineEdit scrolls to the cursor
+        const QRect field = edit.contentsRect();
+        const int y = edit.height() / 2;
+        int seen = 0;
+        for (int offset = 0; offset < content.size(); ++offset) {
+            QRect rect = text->characterRect(offset);
+            QVERIFY2(rect.isValid(), qPrintable(QString::number(offset)));
+            rect.moveTopLeft(edit.mapFromGlobal(rect.topLeft()));
+            if (rect.width() < 4 || !field.contains(rect))
+                continue;
+            ++seen;
+            const int left = edit.cursorPositionAt(QPoint(rect.left() + rect.width() / 4, y));
+            const int right = edit.cursorPositionAt(QPoint(rect.right() - rect.width() / 4, y));
+            const QString message = QStringLiteral("offset %1 at [%2, %3]: %4 and %5")
+                                        .arg(offset)
+                                        .arg(rect.left())
+                                        .arg(rect.right())
+                                        .arg(left)
+                                        .arg(right);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content);
+            graphemes.setPosition(offset);
+            QVERIFY2(graphemes.isAtBoundary(), qPrintable(message));
+            const int next = int(graphemes.toNextBoundary());
+            QVERIFY2(std::minmax(left, right) == std::minmax(offset, next), qPrintable(message));
+        }
+        QVERIFY(seen > 0);
     }
 
 #ifdef SUDOKU_BOARD_ATSPI
