@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/atspirequests.h"
 
+#include "forms/qtfaults/dbusreadlimit.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QThread>
 
@@ -135,10 +138,25 @@ void limitRequest(const QDBusMessage &call)
 
 } // namespace
 
+// Qt's bridge opens its connection to the accessibility bus under this name and turns
+// accessibility on right after, before it shows any object on the bus.
+class BridgeConnection : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            keepReadingLargeCalls(QDBusConnection(QStringLiteral("a11y")));
+    }
+};
+
 void limitAtSpiRequests()
 {
     static const bool added = (qDBusAddSpyHook(limitRequest), true);
     Q_UNUSED(added);
+    static BridgeConnection bridge;
+    QAccessible::installActivationObserver(&bridge);
+    bridge.accessibilityActiveChanged(QAccessible::isActive());
 }
 
 } // namespace forms

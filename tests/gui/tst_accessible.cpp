@@ -3,6 +3,9 @@
 #include "testmain.h"
 
 #include "forms/tedit.h"
+#ifdef SUDOKU_BOARD_ATSPI
+#include "forms/qtfaults/dbusreadlimit.h"
+#endif
 
 #include <QAccessible>
 #include <QTextBoundaryFinder>
@@ -130,12 +133,14 @@ class ArrivedArguments : public QDBusVirtualObject
 public:
     QList<QVariant> arguments;
     bool arrived = false;
+    int calls = 0;
 
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         arguments = message.arguments();
         arrived = true;
+        ++calls;
         connection.send(message.createReply());
         return true;
     }
@@ -555,6 +560,41 @@ private slots:
         QCOMPARE_GE(bridge.arguments.size(), 7);
         for (qsizetype i = arrived.size(); i < bridge.arguments.size(); ++i)
             QVERIFY2(!bridge.arguments.at(i).isValid(), qPrintable(QString::number(i)));
+    }
+
+    // A client's call of 64 MiB, more than libdbus holds before it stops reading, and a small
+    // one after it: the connection reads both, and answers later calls as before.
+    void largeCallLeavesConnectionReading()
+    {
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        ArrivedArguments bridge;
+        bool limited = false;
+        connect(&server, &QDBusServer::newConnection, &bridge,
+            [&bridge, &limited](const QDBusConnection &c) {
+                limited = forms::keepReadingLargeCalls(c);
+                QDBusConnection(c).registerVirtualObject(
+                    QStringLiteral("/org/a11y/atspi/accessible"), &bridge,
+                    QDBusConnection::SubPath);
+            });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        QTRY_VERIFY(limited);
+        QDBusMessage call = QDBusMessage::createMethodCall(QString(),
+            QStringLiteral("/org/a11y/atspi/accessible/root"),
+            QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetName"));
+        call.setArguments({QString(64 * 1024 * 1024, u'x')});
+        QVERIFY(client.send(call));
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.calls, 1, 30000);
+        call.setArguments({});
+        bridge.arguments.clear();
+        for (int expected = 2; expected <= 3; ++expected) {
+            QVERIFY(client.send(call));
+            QTRY_COMPARE_WITH_TIMEOUT(bridge.calls, expected, 5000);
+        }
     }
 #endif
 };
