@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #include "forms/atspirequests.h"
 
+#include "forms/qtfaults/atspiboundedranges.h"
 #include "forms/qtfaults/dbusreadlimit.h"
 
 #include <QAccessible>
@@ -22,6 +23,12 @@ void qDBusAddSpyHook(void (*hook)(const QDBusMessage &));
 namespace forms {
 
 namespace {
+
+// Qt's bridge opens its connection to the accessibility bus under this name.
+QDBusConnection bridgeConnection()
+{
+    return QDBusConnection(QStringLiteral("a11y"));
+}
 
 // The accessible object at a path of Qt's bridge: the application's root, or a prefix and the
 // object's id.
@@ -124,29 +131,33 @@ void limitRequest(const QDBusMessage &call)
             limited = limitedEdit(call.member(), limited, int(std::min<qsizetype>(size, INT_MAX)));
         }
     }
-    if (limited == call.arguments())
-        return;
-    QDBusMessage shared = call;
-    shared.setArguments(limited);
-    if (call.arguments() != limited) {
-        static bool warned = false;
-        if (!std::exchange(warned, true))
-            qWarning("This Qt copies a D-Bus call's arguments when they change: accessibility "
-                     "requests are not limited to the text they name.");
+    if (limited != call.arguments()) {
+        QDBusMessage shared = call;
+        shared.setArguments(limited);
+        if (call.arguments() != limited) {
+            static bool warned = false;
+            if (!std::exchange(warned, true))
+                qWarning("This Qt copies a D-Bus call's arguments when they change: "
+                         "accessibility requests are not limited to the text they name.");
+        }
     }
+    // Only where the bridge reaches its text handler, which answers nothing here; the bridge
+    // still reads the call, with its arguments limited as above.
+    if (textAt(call.path()))
+        answerBoundedRanges(call, bridgeConnection());
 }
 
 } // namespace
 
-// Qt's bridge opens its connection to the accessibility bus under this name and turns
-// accessibility on right after, before it shows any object on the bus.
+// Qt's bridge turns accessibility on right after it connects to the accessibility bus, before
+// it shows any object there.
 class BridgeConnection : public QAccessible::ActivationObserver
 {
 public:
     void accessibilityActiveChanged(bool active) override
     {
         if (active)
-            keepReadingLargeCalls(QDBusConnection(QStringLiteral("a11y")));
+            keepReadingLargeCalls(bridgeConnection());
     }
 };
 
