@@ -28,7 +28,7 @@ CALL_SECONDS = 1.0
 # something it was sent, or builds something the size of an offset.
 MEMORY_GROWTH_KIB = 6 * 1024
 # How many well-typed argument lists of drawn values each method gets.
-DRAWN = 4
+DRAWN = 3
 
 INT_MAX = 2**31 - 1
 INT_MIN = -(2**31)
@@ -40,6 +40,8 @@ LONG = ("8 " * 16384)[:32767]  # the longest text a cell takes
 INTS = [0, 1, 2, 3, -1, -2, -3, 100, 32767, 32768, 65536, INT_MAX, INT_MAX - 1, INT_MIN,
         INT_MIN + 1, -10**7, 10**7, 2**30]
 UINTS = [0, 1, 2, 3, 4, 7, 8, 100, 2**31, 2**32 - 1]
+RANGES = [(0, -1000), (0, -10**7), (0, INT_MIN), (5, 2), (1, 0), (0, INT_MAX), (INT_MAX, 1),
+          (INT_MIN, INT_MAX), (INT_MAX, INT_MIN), (-5, -1)]
 TEXTS = ["", "x", "5", " č", "\U0001F600", "e\u0301", "\u05e9\u05dc", "a" * 4096,
          "8 " * 40000, "\ufffd" * 1000]
 NAMES = ["Name", "Description", "Parent", "ChildCount", "CaretOffset", "CharacterCount",
@@ -100,6 +102,7 @@ def split_signature(signature):
 def shapes(kinds):
     """The argument lists sent to a method whose arguments have the given types: (signature,
     values, what) each."""
+    kinds = list(kinds)
     sent = []
     signature = "".join(kinds)
     for _ in range(DRAWN):
@@ -107,8 +110,18 @@ def shapes(kinds):
     # The ends of the offsets: every int argument at once at the smallest, at -1, at the largest.
     for end in (INT_MIN, -1, INT_MAX):
         if "i" in kinds:
-            sent.append((signature, [end if k == "i" else value_of(k) for k in kinds],
-                         f"every int {end}"))
+            values = [end if k == "i" else value_of(k) for k in kinds]
+            # A text beside the offsets is one that changes something.
+            values = ["x" if k == "s" else v for k, v in zip(kinds, values)]
+            sent.append((signature, values, f"every int {end}"))
+    # The first two ints as a range, or as a position and a length: reversed, negative, far
+    # beyond any text.
+    ints = [i for i, k in enumerate(kinds) if k == "i"]
+    if len(ints) >= 2:
+        for first, second in RANGES:
+            values = [value_of(k) for k in kinds]
+            values[ints[0]], values[ints[1]] = first, second
+            sent.append((signature, values, f"the range {first}, {second}"))
     # Wrong types: a text for each number and a number for each text.
     if kinds:
         wrong = ["s" if k in "inxuqtybd" else "i" for k in kinds]
@@ -186,7 +199,7 @@ def methods_of(xml):
         for method in interface.iter("method"):
             kinds = [arg.get("type") for arg in method.iter("arg")
                      if arg.get("direction", "in") == "in"]
-            found.append((interface.get("name"), method.get("name"), kinds))
+            found.append((interface.get("name"), method.get("name"), tuple(kinds)))
     return found
 
 
@@ -237,7 +250,11 @@ board = [(o.path, o.name or o.path, o.getRole()) for o in objects_below(window)
          if o.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)]
 board += [(cells[i].path, f"cell {i + 1}", cells[i].getRole()) for i in (0, 5, 6, 8)]
 board.insert(0, (ROOT, "the root", pyatspi.ROLE_APPLICATION))
-cell_methods = methods_of(bus.introspect(cells[6].path))
+# Qt's bridge takes a call of any of its interfaces to any object, whether the object names
+# the interface or not: each object gets every method any object names.
+every_method = sorted({method for path, _, _ in board
+                       for method in methods_of(bus.introspect(path))})
+note(f"{len(board)} objects, {len(every_method)} methods")
 absent = [(PREFIX + "1", "a path of no object"), (PREFIX + "4294967295", "the largest id"),
           (ROOT + "/x", "a path below the root"), ("/org/a11y/atspi/other", "another path")]
 
@@ -246,9 +263,9 @@ absent = [(PREFIX + "1", "a path of no object"), (PREFIX + "4294967295", "the la
 peak = None
 for round_number in (1, 2):
     for path, name, role in board:
-        send_all(bus, name, path, methods_of(bus.introspect(path)), role)
+        send_all(bus, name, path, every_method, role)
     for path, name in absent:
-        send_all(bus, name, path, cell_methods, None)
+        send_all(bus, name, path, every_method, None)
     program.check_idle(f"round {round_number} over the board's objects")
     note(f"round {round_number}: {bus.calls} calls, each answered; the slowest "
          f"{bus.slowest[0]:.3f} s: {bus.slowest[1]}")
@@ -301,8 +318,7 @@ if report is None:
     fail("no error report appeared after a load without the puzzle")
 note(f"the error report: {report.name!r}")
 for node in objects_below(report):
-    send_all(bus, node.name or node.path, node.path, methods_of(bus.introspect(node.path)),
-             node.getRole())
+    send_all(bus, node.name or node.path, node.path, every_method, node.getRole())
 program.check_idle("the calls to the error report's objects")
 note(f"the error report's objects: {bus.calls} calls in all, each answered")
 os.rename(os.path.join(work, "zadani.txt.away"), os.path.join(work, "zadani.txt"))
