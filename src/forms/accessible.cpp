@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 
@@ -374,9 +375,11 @@ private:
                 low = middle + 1;
         }
         const int next = edit()->cursorPositionAt(QPoint(low, y));
+        // QLineEdit shifts its line by whole pixels: the first pixel past the middle is where
+        // it moves.
         const qreal shift = next == leftmost || next < 0 || next > text.size()
             ? 0
-            : low - (at.at(leftmost) + at.at(next)) / 2;
+            : low - std::ceil((at.at(leftmost) + at.at(next)) / 2);
         m_edges.x.reserve(at.size());
         for (const qreal position : at)
             m_edges.x.append(qRound(position + shift));

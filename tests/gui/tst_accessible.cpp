@@ -402,7 +402,8 @@ private slots:
             QRect rect = text->characterRect(offset);
             QVERIFY2(rect.isValid(), qPrintable(QString::number(offset)));
             rect.moveTopLeft(edit.mapFromGlobal(rect.topLeft()));
-            if (rect.width() < 4 || !field.contains(rect))
+            // Narrower than this, a quarter lies within a pixel of the middle.
+            if (rect.width() < 6 || !field.contains(rect))
                 continue;
             ++seen;
             const int left = edit.cursorPositionAt(QPoint(rect.left() + rect.width() / 4, y));
@@ -569,10 +570,11 @@ private slots:
         QDBusServer server;
         QVERIFY(server.isConnected());
         ArrivedArguments bridge;
-        bool limited = false;
+        bool connected = false;
         connect(&server, &QDBusServer::newConnection, &bridge,
-            [&bridge, &limited](const QDBusConnection &c) {
-                limited = forms::keepReadingLargeCalls(c);
+            [&bridge, &connected](const QDBusConnection &c) {
+                forms::keepReadingLargeCalls(c);
+                connected = true;
                 QDBusConnection(c).registerVirtualObject(
                     QStringLiteral("/org/a11y/atspi/accessible"), &bridge,
                     QDBusConnection::SubPath);
@@ -582,7 +584,7 @@ private slots:
         const auto disconnect
             = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
         QVERIFY(client.isConnected());
-        QTRY_VERIFY(limited);
+        QTRY_VERIFY(connected);
         QDBusMessage call = QDBusMessage::createMethodCall(QString(),
             QStringLiteral("/org/a11y/atspi/accessible/root"),
             QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetName"));

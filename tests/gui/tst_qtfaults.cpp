@@ -51,7 +51,7 @@ class TestQtFaults : public QObject
 private slots:
 #ifdef SUDOKU_BOARD_ATSPI
     // A call of 64 MiB to an object of the main thread, over a plain peer connection, and a
-    // small call after it: the second never arrives.
+    // small call after it: the second never arrives (Qt 6.4.2; 6.8.2 reads it).
     void largeCallLeavesConnectionDeaf()
     {
         QDBusServer server;
@@ -73,7 +73,8 @@ private slots:
         call.setArguments({});
         QVERIFY(client.send(call));
         const bool arrived = QTest::qWaitFor([&object] { return object.calls == 2; }, 3000);
-        CANARY(arrived, true, "after a message of 63 MiB or more a connection reads nothing more",
+        CANARY(arrived, QT_VERSION < QT_VERSION_CHECK(6, 8, 0),
+            "after a message of 63 MiB or more a connection reads nothing more",
             "src/forms/qtfaults/dbusreadlimit.cpp can go once the oldest Qt supported is "
             "without it");
     }

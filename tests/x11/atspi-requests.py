@@ -254,7 +254,8 @@ board.insert(0, (ROOT, "the root", pyatspi.ROLE_APPLICATION))
 # the interface or not: each object gets every method any object names.
 every_method = sorted({method for path, _, _ in board
                        for method in methods_of(bus.introspect(path))})
-note(f"{len(board)} objects, {len(every_method)} methods")
+note(f"{len(every_method)} methods to each of {len(board)} objects: "
+     + ", ".join(name for _, name, _ in board))
 absent = [(PREFIX + "1", "a path of no object"), (PREFIX + "4294967295", "the largest id"),
           (ROOT + "/x", "a path below the root"), ("/org/a11y/atspi/other", "another path")]
 

@@ -6,12 +6,15 @@
 // than 63 MiB of received messages live and asks again once they are freed; Qt frees them on
 // the main thread, where its socket notifier cannot be enabled ("Socket notifiers cannot be
 // enabled or disabled from another thread"), so reading never resumes.
-// Measured: Qt 6.4.2 has it (libdbus 1.14), 6.8.2 has it.
+// Measured: Qt 6.4.2 has it (with libdbus 1.14.10); 6.8.2 has not, with libdbus 1.16.2 or
+// 1.14.10 alike, so the guard acts only below Qt 6.8.
 // Canary: tst_qtfaults::largeCallLeavesConnectionDeaf
-// Delete when: every Qt the program supports enables its watches from the connection's thread.
+// Delete when: every Qt the program supports is 6.8 or newer.
 #include "forms/qtfaults/dbusreadlimit.h"
 
 #include <QDBusConnection>
+
+#include <QtGlobal>
 
 #include <dlfcn.h>
 
@@ -19,6 +22,10 @@ namespace forms {
 
 bool keepReadingLargeCalls(const QDBusConnection &connection)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(connection);
+    return false;
+#else
     // libdbus, which Qt D-Bus uses, without a header of its own here: a message is never
     // longer than 128 MiB, and the bus queues at most what its limits allow, so with room
     // for eight of the largest the count of live messages never reaches the limit.
@@ -30,6 +37,7 @@ bool keepReadingLargeCalls(const QDBusConnection &connection)
         return false;
     setMaxReceivedSize(native, 8L * 128 * 1024 * 1024);
     return true;
+#endif
 }
 
 } // namespace forms
