@@ -4,6 +4,7 @@
 
 #include "forms/tedit.h"
 #ifdef SUDOKU_BOARD_ATSPI
+#include "forms/qtfaults/atspiboundedranges.h"
 #include "forms/qtfaults/dbusreadlimit.h"
 #endif
 
@@ -142,6 +143,24 @@ public:
         arrived = true;
         ++calls;
         connection.send(message.createReply());
+        return true;
+    }
+};
+
+// Answers each call as the program answers GetBoundedRanges for Qt's bridge; counts the calls it
+// did not answer.
+class BoundedRanges : public QDBusVirtualObject
+{
+public:
+    int others = 0;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (!forms::answerBoundedRanges(message, connection)) {
+            ++others;
+            connection.send(message.createErrorReply(QDBusError::UnknownMethod, {}));
+        }
         return true;
     }
 };
@@ -597,6 +616,37 @@ private slots:
             QVERIFY(client.send(call));
             QTRY_COMPARE_WITH_TIMEOUT(bridge.calls, expected, 5000);
         }
+    }
+
+    // GetBoundedRanges is answered with no range, in the form AT-SPI clients read (an array of
+    // start, end, text and attributes); any other call is left to the bridge.
+    void boundedRangesAnswered()
+    {
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        BoundedRanges bridge;
+        connect(&server, &QDBusServer::newConnection, &bridge, [&bridge](const QDBusConnection &c) {
+            QDBusConnection(c).registerVirtualObject(
+                QStringLiteral("/org/a11y/atspi/accessible"), &bridge, QDBusConnection::SubPath);
+        });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        const auto call = [&client](const QString &member) {
+            QDBusMessage message = QDBusMessage::createMethodCall(QString(),
+                QStringLiteral("/org/a11y/atspi/accessible/root"),
+                QStringLiteral("org.a11y.atspi.Text"), member);
+            message.setArguments({0, 0, 100, 100, 0u, 0u, 0u});
+            return client.call(message, QDBus::BlockWithGui, 5000);
+        };
+        const QDBusMessage ranges = call(QStringLiteral("GetBoundedRanges"));
+        QVERIFY2(ranges.type() == QDBusMessage::ReplyMessage, qPrintable(ranges.errorMessage()));
+        QCOMPARE(ranges.signature(), QStringLiteral("a(iisv)"));
+        QCOMPARE(bridge.others, 0);
+        QCOMPARE(call(QStringLiteral("GetText")).type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(bridge.others, 1);
     }
 #endif
 };
