@@ -15,11 +15,11 @@
 
 namespace {
 
-void rangeExtents(benchmark::State &state)
+void rangeExtentsOf(benchmark::State &state, const QString &unit)
 {
     forms::TEdit edit;
     edit.resize(25, 25);
-    edit.setText(QStringLiteral("8 ").repeated(int(state.range(0)) / 2 + 1).left(state.range(0)));
+    edit.setText(unit.repeated(int(state.range(0)) / int(unit.size()) + 1).left(state.range(0)));
     edit.setCursorPosition(int(state.range(0)) / 2);
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&edit)->textInterface();
     const int count = text->characterCount();
@@ -33,12 +33,30 @@ void rangeExtents(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
+// Digits and spaces, as the board's cells hold, one glyph for each character.
+void rangeExtents(benchmark::State &state)
+{
+    rangeExtentsOf(state, QStringLiteral("8 "));
+}
 BENCHMARK(rangeExtents)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(32767)
     ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+// A letter with a combining accent, two characters for one glyph: each position is asked of
+// the laid-out line, which walks up to 4096 glyphs for it.
+void rangeExtentsCombining(benchmark::State &state)
+{
+    rangeExtentsOf(state, QStringLiteral("e\u0301 "));
+}
+BENCHMARK(rangeExtentsCombining)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(32767)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
