@@ -147,8 +147,6 @@ void limitRequest(const QDBusMessage &call)
         answerBoundedRanges(call, bridgeConnection());
 }
 
-} // namespace
-
 // Qt's bridge turns accessibility on right after it connects to the accessibility bus, before
 // it shows any object there.
 class BridgeConnection : public QAccessible::ActivationObserver
@@ -161,13 +159,21 @@ public:
     }
 };
 
-void limitAtSpiRequests()
+bool install()
 {
-    static const bool added = (qDBusAddSpyHook(limitRequest), true);
-    Q_UNUSED(added);
+    qDBusAddSpyHook(limitRequest);
     static BridgeConnection bridge;
     QAccessible::installActivationObserver(&bridge);
     bridge.accessibilityActiveChanged(QAccessible::isActive());
+    return true;
+}
+
+} // namespace
+
+void limitAtSpiRequests()
+{
+    static const bool installed = install();
+    Q_UNUSED(installed);
 }
 
 } // namespace forms
