@@ -80,7 +80,9 @@ QList<QVariant> limitedInsert(const QList<QVariant> &arguments)
 // the copy, and a position far beyond it pads the copy with spaces up to there, gigabytes
 // for the largest. The object ignores the copy in the end, so the offsets are bounded to its
 // text, which changes nothing it shows and costs no more than the text. Measured on Qt 6.4.2
-// and 6.8.2 (src/gui/accessible/linux/atspiadaptor.cpp, replaceTextFallback).
+// and 6.8.2 alike: DeleteText or CutText (0, -1000) on the root ends the program, InsertText
+// at 2^31 - 1 takes 2.2 to 2.7 s (src/gui/accessible/linux/atspiadaptor.cpp,
+// replaceTextFallback). x11-atspi-requests fails without it.
 QList<QVariant> limitedEdit(const QString &member, const QList<QVariant> &arguments, int size)
 {
     QList<QVariant> limited = arguments;
