@@ -8,9 +8,13 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 
@@ -155,19 +159,17 @@ public:
 
     // A character reaches from where it begins to where the next one begins, so that the
     // rectangles cover the text without a gap or an overlap. Qt's bridge asks for every offset
-    // of a range that a client names: one outside the text is answered before anything is read.
+    // of a range that a client names: one outside the text is answered before anything is read,
+    // and the others from the edges found once for the text as it lies.
     QRect characterRect(int offset) const override
     {
         if (offset < 0)
             return {};
-        const QString text = edit()->displayText();
-        if (offset >= text.size())
+        const QList<int> &x = edges();
+        if (offset >= x.size() - 1)
             return {};
         const QFontMetrics metrics(edit()->font());
-        const int left = leftEdge(text, offset, metrics);
-        const int right = offset + 1 < text.size()
-            ? leftEdge(text, offset + 1, metrics)
-            : left + metrics.horizontalAdvance(text.at(offset));
+        const auto [left, right] = std::minmax(x.at(offset), x.at(offset + 1));
         const QPoint topLeft(left, (edit()->height() - metrics.height()) / 2);
         return {edit()->mapToGlobal(topLeft), QSize(std::max(right - left, 1), metrics.height())};
     }
@@ -308,23 +310,102 @@ private:
         return bounds;
     }
 
-    // QLineEdit tells only which cursor position is nearest to a point; for left-to-right text
-    // that moves past a character at its middle, margins and scrolled text included. The
-    // character begins half its width before that.
-    int leftEdge(const QString &text, int offset, const QFontMetrics &metrics) const
+    // Where each cursor position of the shown text lies in the field, from the first to the one
+    // after the last. QLineEdit tells only which position is nearest to a point, each answer
+    // laying out the whole line, so asking it for each edge of a range cost the square of the
+    // text's length. The line is laid out here as QLineEdit lays it out, and the one place
+    // QLineEdit gives, where it moves from the leftmost position to the next (half way between
+    // them, margins and scroll included), shifts the whole line into the field (a text of one
+    // direction; in a text of both, the leftmost two need not be neighbours). QLineEdit
+    // scrolls only as it paints, so the edges hold for a text, font, size and cursor until the
+    // event loop runs again: for all of one client's call.
+    const QList<int> &edges() const
     {
-        const int y = edit()->height() / 2;
-        int low = -metrics.horizontalAdvance(text) - edit()->width();
-        int high = -low;
-        while (low < high) {
-            const int x = low + (high - low) / 2;
-            if (edit()->cursorPositionAt(QPoint(x, y)) > offset)
-                high = x;
-            else
-                low = x + 1;
+        const QString text = edit()->displayText();
+        const bool sameText = text.size() == m_edges.text.size()
+            && (text.constData() == m_edges.text.constData() || text == m_edges.text);
+        if (m_edges.valid && sameText && edit()->cursorPosition() == m_edges.cursor
+            && edit()->size() == m_edges.size && edit()->font() == m_edges.font)
+            return m_edges.x;
+        m_edges = {true, text, edit()->font(), edit()->size(), edit()->cursorPosition(), {}};
+        QTimer::singleShot(0, edit(), [this] { m_edges.valid = false; });
+        if (text.isEmpty())
+            return m_edges.x;
+
+        QTextLayout layout(text, edit()->font());
+        QTextOption option = layout.textOption();
+        // QLineEdit's own line takes its direction from the text; one given once costs less
+        // than one found for each position.
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        // Asked for one position, the line walks its glyphs from the start of the run that
+        // holds it, up to 4096 of them. For a text where each character is one glyph from left
+        // to right (digits, spaces and most letters) the glyphs' places are the edges, read in
+        // one pass; any other text asks for each position.
+        QList<qreal> at;
+        at.reserve(text.size() + 1);
+        if (oneGlyphEach(text)) {
+            for (const QGlyphRun &run : line.glyphRuns()) {
+                for (const QPointF &place : run.positions())
+                    at.append(place.x());
+            }
+            at.append(line.cursorToX(int(text.size())));
+            if (at.size() != text.size() + 1 || !std::is_sorted(at.cbegin(), at.cend()))
+                at.clear();
         }
-        return low - metrics.horizontalAdvance(text.at(offset)) / 2;
+        if (at.isEmpty()) {
+            for (qsizetype position = 0; position <= text.size(); ++position)
+                at.append(line.cursorToX(int(position)));
+        }
+
+        const int y = edit()->height() / 2;
+        const int reach = int(line.naturalTextWidth()) + edit()->width() + 1;
+        const int leftmost = edit()->cursorPositionAt(QPoint(-reach, y));
+        int low = -reach;
+        int high = reach;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (edit()->cursorPositionAt(QPoint(middle, y)) != leftmost)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        const int next = edit()->cursorPositionAt(QPoint(low, y));
+        // QLineEdit shifts its line by whole pixels: the first pixel past the middle is where
+        // it moves.
+        const qreal shift = next == leftmost || next < 0 || next > text.size()
+            ? 0
+            : low - std::ceil((at.at(leftmost) + at.at(next)) / 2);
+        m_edges.x.reserve(at.size());
+        for (const qreal position : at)
+            m_edges.x.append(qRound(position + shift));
+        return m_edges.x;
     }
+
+    static bool oneGlyphEach(const QString &text)
+    {
+        return !text.isRightToLeft() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            const QChar::Category category = c.category();
+            return c.isSurrogate() || category == QChar::Mark_NonSpacing
+                || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing
+                || category == QChar::Other_Format;
+        });
+    }
+
+    struct Edges
+    {
+        bool valid = false;
+        QString text;
+        QFont font;
+        QSize size;
+        int cursor = 0;
+        QList<int> x;
+    };
+    mutable Edges m_edges;
 };
 
 QAccessibleInterface *componentInterface(const QString &className, QObject *object)

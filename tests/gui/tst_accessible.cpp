@@ -4,6 +4,10 @@
 
 #include "editwindow.h"
 #include "forms/tedit.h"
+#ifdef SUDOKU_BOARD_ATSPI
+#include "forms/qtfaults/atspiboundedranges.h"
+#include "forms/qtfaults/dbusreadlimit.h"
+#endif
 
 #include <QAccessible>
 #include <QTextBoundaryFinder>
@@ -12,9 +16,11 @@
 #include <QDBusMessage>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
+#include <QProgressBar>
 #include <QScopeGuard>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -141,13 +147,33 @@ class ArrivedArguments : public QDBusVirtualObject
 public:
     QList<QVariant> arguments;
     bool arrived = false;
+    int calls = 0;
 
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         arguments = message.arguments();
         arrived = true;
+        ++calls;
         connection.send(message.createReply());
+        return true;
+    }
+};
+
+// Answers each call as the program answers GetBoundedRanges for Qt's bridge; counts the calls it
+// did not answer.
+class BoundedRanges : public QDBusVirtualObject
+{
+public:
+    int others = 0;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (!forms::answerBoundedRanges(message, connection)) {
+            ++others;
+            connection.send(message.createErrorReply(QDBusError::UnknownMethod, {}));
+        }
         return true;
     }
 };
@@ -563,6 +589,69 @@ private slots:
             QVERIFY(QRect(edit.mapToGlobal(QPoint()), edit.size()).contains(rect));
     }
 
+    // Each character's rectangle is where QLineEdit shows it: the cursor position nearest to
+    // its left quarter and the one nearest to its right quarter are the two beside it, for each
+    // character in view, scrolled or not, and for texts read glyph by glyph or position by
+    // position alike.
+    void characterRectsWhereShown_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("cursor");
+        const QString digits = QStringLiteral("8 ").repeated(100);
+        QTest::newRow("given") << QStringLiteral(" 8") << 0;
+        QTest::newRow("long, at its start") << digits << 0;
+        QTest::newRow("long, scrolled to its end") << digits << int(digits.size());
+        QTest::newRow("long, scrolled to its middle") << digits << 100;
+        QTest::newRow("accented letters") << QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy") << 0;
+        QTest::newRow("combining accent and emoji, scrolled")
+            << QStringLiteral("e\u0301 \U0001F600 8 ").repeated(10) << 60;
+        QTest::newRow("right to left")
+            << QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD") << 0;
+    }
+
+    void characterRectsWhereShown()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, cursor);
+        forms::TEdit edit;
+        edit.resize(120, 25);
+        edit.setText(content);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+        // Asked once before the field scrolls, as a client asks while a person types.
+        QVERIFY(text->characterRect(0).isValid());
+        edit.setCursorPosition(cursor);
+        edit.repaint(); // where QLineEdit scrolls to the cursor
+        const QRect field = edit.contentsRect();
+        const int y = edit.height() / 2;
+        int seen = 0;
+        for (int offset = 0; offset < content.size(); ++offset) {
+            QRect rect = text->characterRect(offset);
+            QVERIFY2(rect.isValid(), qPrintable(QString::number(offset)));
+            rect.moveTopLeft(edit.mapFromGlobal(rect.topLeft()));
+            // Narrower than this, a quarter lies within a pixel of the middle.
+            if (rect.width() < 6 || !field.contains(rect))
+                continue;
+            ++seen;
+            const int left = edit.cursorPositionAt(QPoint(rect.left() + rect.width() / 4, y));
+            const int right = edit.cursorPositionAt(QPoint(rect.right() - rect.width() / 4, y));
+            const QString message = QStringLiteral("offset %1 at [%2, %3]: %4 and %5")
+                                        .arg(offset)
+                                        .arg(rect.left())
+                                        .arg(rect.right())
+                                        .arg(left)
+                                        .arg(right);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content);
+            graphemes.setPosition(offset);
+            QVERIFY2(graphemes.isAtBoundary(), qPrintable(message));
+            const int next = int(graphemes.toNextBoundary());
+            QVERIFY2(std::minmax(left, right) == std::minmax(offset, next), qPrintable(message));
+        }
+        QVERIFY(seen > 0);
+    }
+
 #ifdef SUDOKU_BOARD_ATSPI
     // A client's call over D-Bus reaches the bridge cut to the text it names: an inserted text
     // never longer than the one sent, a range of extents never wider than the cell " 8" (one
@@ -571,10 +660,12 @@ private slots:
     // the bridge may read, those not sent as nothing.
     void atspiRequestsLimited_data()
     {
+        QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("interface");
         QTest::addColumn<QString>("member");
         QTest::addColumn<QVariantList>("sent");
         QTest::addColumn<QVariantList>("arrived");
+        const QString cell = QStringLiteral("cell");
         const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
         const QString text = QStringLiteral("org.a11y.atspi.Text");
         const QString insert = QStringLiteral("InsertText");
@@ -582,56 +673,100 @@ private slots:
         const QString five = QStringLiteral("5");
         const QString six = QStringLiteral("56");
         QTest::newRow("insert, length beyond the text")
-            << editable << insert << QVariantList {1, five, 60} << QVariantList {1, five, 1};
+            << cell << editable << insert << QVariantList {1, five, 60}
+            << QVariantList {1, five, 1};
         QTest::newRow("insert, largest length")
-            << editable << insert << QVariantList {1, five, INT_MAX} << QVariantList {1, five, 1};
+            << cell << editable << insert << QVariantList {1, five, INT_MAX}
+            << QVariantList {1, five, 1};
         QTest::newRow("insert, negative length")
-            << editable << insert << QVariantList {1, five, -5} << QVariantList {1, five, 0};
+            << cell << editable << insert << QVariantList {1, five, -5}
+            << QVariantList {1, five, 0};
         QTest::newRow("insert, the text's length")
-            << editable << insert << QVariantList {1, six, 2} << QVariantList {1, six, 2};
+            << cell << editable << insert << QVariantList {1, six, 2} << QVariantList {1, six, 2};
         QTest::newRow("insert, a shorter length")
-            << editable << insert << QVariantList {1, six, 1} << QVariantList {1, six, 1};
+            << cell << editable << insert << QVariantList {1, six, 1} << QVariantList {1, six, 1};
         QTest::newRow("extents to the largest end")
-            << text << extents << QVariantList {0, INT_MAX, 0u} << QVariantList {0, 2, 0u};
+            << cell << text << extents << QVariantList {0, INT_MAX, 0u} << QVariantList {0, 2, 0u};
         QTest::newRow("extents from the smallest start")
-            << text << extents << QVariantList {INT_MIN, 0, 0u} << QVariantList {-1, 0, 0u};
+            << cell << text << extents << QVariantList {INT_MIN, 0, 0u} << QVariantList {-1, 0, 0u};
         QTest::newRow("extents, the largest range")
-            << text << extents << QVariantList {INT_MIN, INT_MAX, 1u} << QVariantList {-1, 2, 1u};
+            << cell << text << extents << QVariantList {INT_MIN, INT_MAX, 1u}
+            << QVariantList {-1, 2, 1u};
         QTest::newRow("extents before the text")
-            << text << extents << QVariantList {INT_MIN, -3, 0u} << QVariantList {-1, -2, 0u};
+            << cell << text << extents << QVariantList {INT_MIN, -3, 0u}
+            << QVariantList {-1, -2, 0u};
         QTest::newRow("extents after the text")
-            << text << extents << QVariantList {5, INT_MAX, 0u} << QVariantList {2, 2, 0u};
+            << cell << text << extents << QVariantList {5, INT_MAX, 0u} << QVariantList {2, 2, 0u};
         QTest::newRow("extents to the end, as -1")
-            << text << extents << QVariantList {INT_MIN, -1, 0u} << QVariantList {-1, -1, 0u};
+            << cell << text << extents << QVariantList {INT_MIN, -1, 0u}
+            << QVariantList {-1, -1, 0u};
         QTest::newRow("extents within the text")
-            << text << extents << QVariantList {0, 1, 0u} << QVariantList {0, 1, 0u};
+            << cell << text << extents << QVariantList {0, 1, 0u} << QVariantList {0, 1, 0u};
         QTest::newRow("text, as sent")
-            << text << QStringLiteral("GetText") << QVariantList {INT_MIN, INT_MAX}
+            << cell << text << QStringLiteral("GetText") << QVariantList {INT_MIN, INT_MAX}
             << QVariantList {INT_MIN, INT_MAX};
         QTest::newRow("insert under another interface, as sent")
-            << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
+            << cell << text << insert << QVariantList {1, five, 60} << QVariantList {1, five, 60};
         QTest::newRow("insert, a position only")
-            << editable << insert << QVariantList {1} << QVariantList {1, QVariant(), 0};
+            << cell << editable << insert << QVariantList {1} << QVariantList {1, QVariant(), 0};
         QTest::newRow("extents, the end as a text")
-            << text << extents << QVariantList {0, QStringLiteral("2147483647"), 0u}
+            << cell << text << extents << QVariantList {0, QStringLiteral("2147483647"), 0u}
             << QVariantList {0, 2, 0u};
         QTest::newRow("text at an offset, nothing sent")
-            << text << QStringLiteral("GetTextAtOffset") << QVariantList {} << QVariantList {};
+            << cell << text << QStringLiteral("GetTextAtOffset") << QVariantList {}
+            << QVariantList {};
         QTest::newRow("child at an index, nothing sent")
-            << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("GetChildAtIndex")
-            << QVariantList {} << QVariantList {};
+            << cell << QStringLiteral("org.a11y.atspi.Accessible")
+            << QStringLiteral("GetChildAtIndex") << QVariantList {} << QVariantList {};
+
+        // Objects without editable text of their own: the bridge edits a copy of their text
+        // (the root's is empty, the bar's value "50"), and each offset is bounded to it.
+        const QString root = QStringLiteral("root");
+        const QString bar = QStringLiteral("bar");
+        const QString x = QStringLiteral("x");
+        const auto edit = [&](const char *name, const QString &object, const char *member,
+                              const QVariantList &sent, const QVariantList &arrived) {
+            QTest::newRow(name) << object << editable << QString::fromLatin1(member) << sent
+                                << arrived;
+        };
+        edit("root, delete to a negative end", root, "DeleteText", {0, -10000000}, {0, 0});
+        edit("root, cut to the smallest end", root, "CutText", {0, INT_MIN}, {0, 0});
+        edit(
+            "root, insert at the largest position", root, "InsertText", {INT_MAX, x, 1}, {0, x, 1});
+        edit("root, paste at the largest position", root, "PasteText", {INT_MAX}, {0});
+        edit("bar, delete to a negative end", bar, "DeleteText", {0, -1000}, {0, 0});
+        edit("bar, delete a reversed range", bar, "DeleteText", {5, 2}, {2, 2});
+        edit("bar, delete inside", bar, "DeleteText", {0, 1}, {0, 1});
+        edit("bar, delete to the end, as -1", bar, "DeleteText", {1, -1}, {1, 2});
+        edit("bar, cut past the end", bar, "CutText", {1, INT_MAX}, {1, 2});
+        edit("bar, copy from before the start", bar, "CopyText", {INT_MIN, 2}, {0, 2});
+        edit("bar, insert past the end", bar, "InsertText", {4, x, 60}, {2, x, 1});
+        edit("bar, insert before the start", bar, "InsertText", {-1, x, 1}, {0, x, 1});
+        edit("bar, paste past the end", bar, "PasteText", {INT_MAX}, {2});
+        edit("bar, paste inside", bar, "PasteText", {1}, {1});
+        edit("bar, new contents", bar, "SetTextContents", {x}, {x});
+        // A cell bounds what it is sent itself.
+        edit("cell, delete to a negative end, as sent", cell, "DeleteText", {0, -10}, {0, -10});
+        edit("cell, paste past the end, as sent", cell, "PasteText", {INT_MAX}, {INT_MAX});
     }
 
     void atspiRequestsLimited()
     {
+        QFETCH(QString, object);
         QFETCH(QString, interface);
         QFETCH(QString, member);
         QFETCH(QVariantList, sent);
         QFETCH(QVariantList, arrived);
         forms::TEdit edit;
         edit.setText(QStringLiteral(" 8"));
-        const QAccessible::Id id
-            = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&edit));
+        QProgressBar bar;
+        bar.setValue(50);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&bar)->text(QAccessible::Value),
+            QStringLiteral("50"));
+        QObject *target = object == u"bar" ? static_cast<QObject *>(&bar) : &edit;
+        const QString name = object == u"root"
+            ? object
+            : QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(target)));
 
         // A private connection, as a client's to the program's accessibility bus.
         QDBusServer server;
@@ -646,8 +781,8 @@ private slots:
         const auto disconnect
             = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
         QVERIFY(client.isConnected());
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QString(), QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id), interface, member);
+        QDBusMessage call = QDBusMessage::createMethodCall(QString(),
+            QStringLiteral("/org/a11y/atspi/accessible/%1").arg(name), interface, member);
         call.setArguments(sent);
         QVERIFY(client.send(call));
         QTRY_VERIFY(bridge.arrived);
@@ -655,6 +790,73 @@ private slots:
         QCOMPARE_GE(bridge.arguments.size(), 7);
         for (qsizetype i = arrived.size(); i < bridge.arguments.size(); ++i)
             QVERIFY2(!bridge.arguments.at(i).isValid(), qPrintable(QString::number(i)));
+    }
+
+    // A client's call of 64 MiB, more than libdbus holds before it stops reading, and a small
+    // one after it: the connection reads both, and answers later calls as before.
+    void largeCallLeavesConnectionReading()
+    {
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        ArrivedArguments bridge;
+        bool connected = false;
+        connect(&server, &QDBusServer::newConnection, &bridge,
+            [&bridge, &connected](const QDBusConnection &c) {
+                forms::keepReadingLargeCalls(c);
+                connected = true;
+                QDBusConnection(c).registerVirtualObject(
+                    QStringLiteral("/org/a11y/atspi/accessible"), &bridge,
+                    QDBusConnection::SubPath);
+            });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        QTRY_VERIFY(connected);
+        QDBusMessage call = QDBusMessage::createMethodCall(QString(),
+            QStringLiteral("/org/a11y/atspi/accessible/root"),
+            QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetName"));
+        call.setArguments({QString(64 * 1024 * 1024, u'x')});
+        QVERIFY(client.send(call));
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.calls, 1, 30000);
+        call.setArguments({});
+        bridge.arguments.clear();
+        for (int expected = 2; expected <= 3; ++expected) {
+            QVERIFY(client.send(call));
+            QTRY_COMPARE_WITH_TIMEOUT(bridge.calls, expected, 5000);
+        }
+    }
+
+    // GetBoundedRanges is answered with no range, in the form AT-SPI clients read (an array of
+    // start, end, text and attributes); any other call is left to the bridge.
+    void boundedRangesAnswered()
+    {
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        BoundedRanges bridge;
+        connect(&server, &QDBusServer::newConnection, &bridge, [&bridge](const QDBusConnection &c) {
+            QDBusConnection(c).registerVirtualObject(
+                QStringLiteral("/org/a11y/atspi/accessible"), &bridge, QDBusConnection::SubPath);
+        });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        const auto call = [&client](const QString &member) {
+            QDBusMessage message = QDBusMessage::createMethodCall(QString(),
+                QStringLiteral("/org/a11y/atspi/accessible/root"),
+                QStringLiteral("org.a11y.atspi.Text"), member);
+            message.setArguments({0, 0, 100, 100, 0u, 0u, 0u});
+            return client.call(message, QDBus::BlockWithGui, 5000);
+        };
+        const QDBusMessage ranges = call(QStringLiteral("GetBoundedRanges"));
+        QVERIFY2(ranges.type() == QDBusMessage::ReplyMessage, qPrintable(ranges.errorMessage()));
+        QCOMPARE(ranges.signature(), QStringLiteral("a(iisv)"));
+        QCOMPARE(bridge.others, 0);
+        QCOMPARE(call(QStringLiteral("GetText")).type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(bridge.others, 1);
     }
 #endif
 };

@@ -16,8 +16,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServer>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QScopeGuard>
 #endif
 #ifdef SUDOKU_BOARD_XCB
 #include <QCloseEvent>
@@ -198,6 +200,23 @@ ChildResult runChildProcess(const QString &mode, int milliseconds,
     result.output = child.readAllStandardOutput().trimmed();
     return result;
 }
+#endif
+
+#ifdef SUDOKU_BOARD_ATSPI
+// Counts the calls that reach an object of a connection.
+class CountedCalls : public QDBusVirtualObject
+{
+public:
+    int calls = 0;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        ++calls;
+        connection.send(message.createReply());
+        return true;
+    }
+};
 #endif
 
 } // namespace
@@ -397,6 +416,36 @@ private slots:
             "a window destroyed by another X client stays shown as far as Qt knows",
             "src/forms/qtfaults/destroyedwindows_x11.cpp can go once the oldest Qt supported "
             "is without it");
+    }
+#endif
+#ifdef SUDOKU_BOARD_ATSPI
+    // A call of 64 MiB to an object of the main thread, over a plain peer connection, and a
+    // small call after it: the second never arrives (Qt 6.4.2; 6.8.2 reads it).
+    void largeCallLeavesConnectionDeaf()
+    {
+        QDBusServer server;
+        QVERIFY(server.isConnected());
+        CountedCalls object;
+        connect(&server, &QDBusServer::newConnection, &object, [&object](const QDBusConnection &c) {
+            QDBusConnection(c).registerVirtualObject(QStringLiteral("/object"), &object);
+        });
+        QDBusConnection client
+            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
+        const auto disconnect
+            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
+        QVERIFY(client.isConnected());
+        QDBusMessage call = QDBusMessage::createMethodCall(QString(), QStringLiteral("/object"),
+            QStringLiteral("local.Test"), QStringLiteral("Call"));
+        call.setArguments({QString(64 * 1024 * 1024, u'x')});
+        QVERIFY(client.send(call));
+        QTRY_COMPARE_WITH_TIMEOUT(object.calls, 1, 30000);
+        call.setArguments({});
+        QVERIFY(client.send(call));
+        const bool arrived = QTest::qWaitFor([&object] { return object.calls == 2; }, 3000);
+        CANARY(arrived, QT_VERSION < QT_VERSION_CHECK(6, 8, 0),
+            "after a message of 63 MiB or more a connection reads nothing more",
+            "src/forms/qtfaults/dbusreadlimit.cpp can go once the oldest Qt supported is "
+            "without it");
     }
 #endif
 };

@@ -13,8 +13,12 @@
 // canary fails, for then this changes nothing.
 #include "forms/qtfaults/atspirequests.h"
 
+#include "forms/qtfaults/atspiboundedranges.h"
+#include "forms/qtfaults/dbusreadlimit.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QThread>
 
@@ -31,15 +35,30 @@ namespace forms {
 
 namespace {
 
-// The text of the accessible object at a path of Qt's bridge: a prefix and the object's id.
-QAccessibleTextInterface *textAt(const QString &path)
+// Qt's bridge opens its connection to the accessibility bus under this name.
+QDBusConnection bridgeConnection()
+{
+    return QDBusConnection(QStringLiteral("a11y"));
+}
+
+// The accessible object at a path of Qt's bridge: the application's root, or a prefix and the
+// object's id.
+QAccessibleInterface *objectAt(const QString &path)
 {
     static const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
     if (!path.startsWith(prefix))
         return nullptr;
+    const QStringView name = QStringView(path).mid(prefix.size());
+    if (name == u"root")
+        return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
     bool isNumber = false;
-    const QAccessible::Id id = QStringView(path).mid(prefix.size()).toUInt(&isNumber);
-    QAccessibleInterface *object = isNumber ? QAccessible::accessibleInterface(id) : nullptr;
+    const QAccessible::Id id = name.toUInt(&isNumber);
+    return isNumber ? QAccessible::accessibleInterface(id) : nullptr;
+}
+
+QAccessibleTextInterface *textAt(const QString &path)
+{
+    QAccessibleInterface *object = objectAt(path);
     return object ? object->textInterface() : nullptr;
 }
 
@@ -66,6 +85,31 @@ QList<QVariant> limitedInsert(const QList<QVariant> &arguments)
     return limited;
 }
 
+// Qt fault: an editable-text call to an object without editable text of its own (the root,
+// the window, the button, the panels, the error report) edits a copy of the object's text
+// as the call's offsets say, unchecked: an end before the start reads and writes outside
+// the copy, and a position far beyond it pads the copy with spaces up to there, gigabytes
+// for the largest. The object ignores the copy in the end, so the offsets are bounded to its
+// text, which changes nothing it shows and costs no more than the text. Measured on Qt 6.4.2
+// and 6.8.2 alike: DeleteText or CutText (0, -1000) on the root ends the program, InsertText
+// at 2^31 - 1 takes 2.2 to 2.7 s (src/gui/accessible/linux/atspiadaptor.cpp,
+// replaceTextFallback). x11-atspi-requests fails without it.
+QList<QVariant> limitedEdit(const QString &member, const QList<QVariant> &arguments, int size)
+{
+    QList<QVariant> limited = arguments;
+    const auto place
+        = [size](const QVariant &offset) { return std::clamp(offset.toInt(), 0, size); };
+    if (member == u"CopyText" || member == u"CutText" || member == u"DeleteText") {
+        const int start = place(arguments.at(0));
+        const int end = arguments.at(1).toInt();
+        limited[0] = start;
+        limited[1] = end == -1 ? size : std::clamp(end, start, size);
+    } else if (member == u"InsertText" || member == u"PasteText") {
+        limited[0] = place(arguments.at(0));
+    }
+    return limited;
+}
+
 // The bridge reads a call's arguments by position, without looking at how many came, so a call
 // with too few ended the program. None of its methods reads more than seven; those missing
 // arrive as nothing, which it reads as 0 or an empty text.
@@ -87,28 +131,62 @@ void limitRequest(const QDBusMessage &call)
     if (call.interface() == u"org.a11y.atspi.Text" && call.member() == u"GetRangeExtents") {
         if (const QAccessibleTextInterface *text = textAt(call.path()))
             limited = limitedRange(limited, text->characterCount());
-    } else if (call.interface() == u"org.a11y.atspi.EditableText"
-        && call.member() == u"InsertText") {
-        limited = limitedInsert(limited);
+    } else if (call.interface() == u"org.a11y.atspi.EditableText") {
+        if (call.member() == u"InsertText")
+            limited = limitedInsert(limited);
+        // The bridge's own copy of the text is taken as the object's text interface, or else
+        // its value, gives it.
+        QAccessibleInterface *object = objectAt(call.path());
+        if (object && !object->editableTextInterface()) {
+            const QAccessibleTextInterface *text = object->textInterface();
+            const qsizetype size
+                = text ? text->characterCount() : object->text(QAccessible::Value).size();
+            limited = limitedEdit(call.member(), limited, int(std::min<qsizetype>(size, INT_MAX)));
+        }
     }
-    if (limited == call.arguments())
-        return;
-    QDBusMessage shared = call;
-    shared.setArguments(limited);
-    if (call.arguments() != limited) {
-        static bool warned = false;
-        if (!std::exchange(warned, true))
-            qWarning("This Qt copies a D-Bus call's arguments when they change: accessibility "
-                     "requests are not limited to the text they name.");
+    if (limited != call.arguments()) {
+        QDBusMessage shared = call;
+        shared.setArguments(limited);
+        if (call.arguments() != limited) {
+            static bool warned = false;
+            if (!std::exchange(warned, true))
+                qWarning("This Qt copies a D-Bus call's arguments when they change: "
+                         "accessibility requests are not limited to the text they name.");
+        }
     }
+    // Only where the bridge reaches its text handler, which answers nothing here; the bridge
+    // still reads the call, with its arguments limited as above.
+    if (textAt(call.path()))
+        answerBoundedRanges(call, bridgeConnection());
+}
+
+// Qt's bridge turns accessibility on right after it connects to the accessibility bus, before
+// it shows any object there.
+class BridgeConnection : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            keepReadingLargeCalls(bridgeConnection());
+    }
+};
+
+bool install()
+{
+    qDBusAddSpyHook(limitRequest);
+    static BridgeConnection bridge;
+    QAccessible::installActivationObserver(&bridge);
+    bridge.accessibilityActiveChanged(QAccessible::isActive());
+    return true;
 }
 
 } // namespace
 
 void limitAtSpiRequests()
 {
-    static const bool added = (qDBusAddSpyHook(limitRequest), true);
-    Q_UNUSED(added);
+    static const bool installed = install();
+    Q_UNUSED(installed);
 }
 
 } // namespace forms
