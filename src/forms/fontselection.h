@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <functional>
-#include <future>
 #include <thread>
 
 namespace forms {
@@ -16,26 +14,18 @@ void selectRegularFaces();
 
 // Runs selectRegularFaces() on a thread of its own, so that fontconfig reads its configuration
 // and caches while the window system starts; wait() (or the destructor) joins it. Qt must not
-// ask fontconfig for anything before then. The start-up's other work beside the window system,
-// then, runs on that thread after it, also where the selection itself cannot run there (and on
-// the caller where fontconfig is not used), but only once applicationMade() (or wait()) says the
-// application object exists: while it is being
-// made, Qt replaces its library paths, where image plugins are looked up, without a lock.
+// ask fontconfig for anything before then. Where fontconfig is not used, nothing.
 class RegularFaceSelection
 {
 public:
-    explicit RegularFaceSelection(std::function<void()> then = {});
+    RegularFaceSelection();
     ~RegularFaceSelection() { wait(); }
     RegularFaceSelection(const RegularFaceSelection &) = delete;
     RegularFaceSelection &operator=(const RegularFaceSelection &) = delete;
 
-    void applicationMade();
     void wait();
 
 private:
-    std::promise<void> m_made;
-    bool m_madeSaid = false;
-    std::function<void()> m_then; // where it runs on the caller, at applicationMade()
     std::thread m_thread;
 };
 
