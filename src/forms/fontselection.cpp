@@ -106,16 +106,4 @@ void RegularFaceSelection::wait()
         m_thread.join();
 }
 
-#if !defined(Q_OS_WIN)
-// Qt's fallback faces load alike here (fontconfig and FreeType read every kind).
-QStringList loadableFallbacks(const QString &family)
-{
-    return {family};
-}
-
-void keepFallbacksLoadable()
-{
-}
-#endif
-
 } // namespace forms

@@ -31,7 +31,6 @@ void TApplication::Initialize()
         allowStartupDialogs();
         releaseMessages();
         fonts.wait();
-        keepFallbacksLoadable();
     }
     // The name of the desktop entry, which Wayland compositors match with the window's app_id.
     QGuiApplication::setDesktopFileName(QStringLiteral(SUDOKU_BOARD_APP_ID));
