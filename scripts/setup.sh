@@ -70,7 +70,7 @@ for option in "$@"; do
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze icewm fluxbox dbus-x11 libxcb-damage0-dev qt6-wayland
         orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi
-        gir1.2-atspi-2.0 gdb
+        gir1.2-atspi-2.0 gdb libxcb-xtest0-dev
         desktop-file-utils appstream lintian man-db dpkg-dev file icoutils
       ) ;;
     --windows) packages+=("${windows[@]}") deb_src=true ;;
