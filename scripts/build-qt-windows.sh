@@ -8,10 +8,10 @@
 #
 #   ${XDG_CACHE_HOME:-~/.cache}/sudoku-board/qt6-windows-VERSION-HASH/
 #
-# HASH covers this file, the MinGW toolchain file and our patches to Qt (patches/qtbase/, applied
-# after Debian's own), so a changed recipe builds anew. The
-# build goes to a temporary folder that is renamed into place only when complete, so a
-# prefix that holds lib/cmake/Qt6/qt.toolchain.cmake is finished. A present prefix is reused.
+# HASH covers this file, the MinGW toolchain file and our patches to Qt (patches/qtbase/,
+# applied after Debian's own), so a changed recipe builds anew. The build goes to a temporary
+# folder that is renamed into place only when complete, so a prefix that holds
+# lib/cmake/Qt6/qt.toolchain.cmake is finished. A present prefix is reused.
 #
 #   scripts/build-qt-windows.sh [--jobs N]     (setup.sh --windows installs what it needs and
 #                                              adds the deb-src entry that apt-get source needs)
