@@ -8,9 +8,10 @@
 #
 #   ${XDG_CACHE_HOME:-~/.cache}/sudoku-board/qt6-windows-VERSION-HASH/
 #
-# HASH covers this file and the MinGW toolchain file, so a changed recipe builds anew. The
-# build goes to a temporary folder that is renamed into place only when complete, so a
-# prefix that holds lib/cmake/Qt6/qt.toolchain.cmake is finished. A present prefix is reused.
+# HASH covers this file, the MinGW toolchain file and our patches to Qt (patches/qtbase/,
+# applied after Debian's own), so a changed recipe builds anew. The build goes to a temporary
+# folder that is renamed into place only when complete, so a prefix that holds
+# lib/cmake/Qt6/qt.toolchain.cmake is finished. A present prefix is reused.
 #
 #   scripts/build-qt-windows.sh [--jobs N]     (setup.sh --windows installs what it needs and
 #                                              adds the deb-src entry that apt-get source needs)
@@ -23,11 +24,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 [[ "${1:-}" == "--jobs" ]] && jobs=$2
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
+patches=()
+for patch in "$root"/patches/qtbase/*.patch; do
+  if [[ -f $patch ]]; then patches+=("$patch"); fi
+done
 
 # The host Qt's exact version: the cross Qt must match the moc, uic and rcc it is built with.
 deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 version=${deb_version%%+*}
-hash=$( (cat "$0" "$toolchain"; echo "$deb_version") | sha256sum | cut -c1-12)
+hash=$( (cat "$0" "$toolchain" "${patches[@]}"; echo "$deb_version") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sudoku-board
 prefix=$cache/qt6-windows-$version-$hash
 if [[ -f $prefix/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
@@ -45,6 +50,10 @@ log "source qt6-base $deb_version in $work"
 # Unpacks and applies Debian's patch series.
 apt-get source -qq "qt6-base=$deb_version" >source.log 2>&1 || { cat source.log >&2; exit 1; }
 src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+for patch in "${patches[@]}"; do
+  log "apply $(basename "$patch")"
+  patch -d "$src" -p1 --forward --batch --quiet <"$patch" || exit 1
+done
 
 # tabletevent: Debian's source drops src/3rdparty/wintab, and MinGW has no wintab.h.
 # directwrite3: 6.4.2 links QWindowsDirectWriteFontDatabase only when direct2d is on too.

@@ -16,7 +16,9 @@
 #    with 0; closing the window ends with 0;
 #  - without platforms/qwindows.dll: exit code 217 by itself, no message box waiting;
 #  - every byte as a given, with a face in view that has a character map and no outline
-#    metrics: no crash, Qt loads no such face, and the board looks the same without it.
+#    metrics: Qt falls back to that face, and nothing crashes (Qt 6.4's own font engine reads
+#    past the end of the metrics that GDI does not give: patches/qtbase/), and the board looks
+#    the same without it.
 # The window's state is read on the Windows side by tests/windows/window-probe.cpp, which the
 # Windows build puts beside PORTABLE. When a start shows no window, the failure says whether
 # the program runs or how it ended, the Wine server's last lines and where the screenshot is.
@@ -337,12 +339,11 @@ check_no_platform_plugin() {
 
 # --- the faces that text falls back to
 # A face with a character map but no outline metrics, such as the colour-bitmap emoji face,
-# once crashed the program when a load needed a fallback face (a byte without a glyph in
-# Arial). In a prefix of its own that sees only Liberation (and DejaVu where installed) from
-# the host, so that Qt's walk over the faces reaches the emoji face, which lies in its Fonts
-# folder: every byte as a given, each puzzle in a new process, with Wine's heap checks (a read
-# past a block's end meets its fill pattern and faults). The board is then the same without the
-# emoji face.
+# crashes a stock Qt 6.4 when a load needs a fallback face (a byte without a glyph in Arial).
+# In a prefix of its own that sees only Liberation (and DejaVu where installed) from the host,
+# so that Qt's walk over the faces reaches the emoji face, which lies in its Fonts folder: every
+# byte as a given, each puzzle in a new process, with Wine's heap checks (a read past a block's
+# end meets its fill pattern and faults). The board is then the same without the emoji face.
 emoji=/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 
 # The puzzles that hold every byte but the full stop, the line ends and Ctrl-Z, as givens.
@@ -367,8 +368,8 @@ write_byte_puzzles() {
     done
 }
 
-# Starts the program on puzzle $1, presses the load button and checks that it still runs,
-# that Qt made no font engine of a face in $bitmap_faces, and that it closes with 0.
+# Starts the program on puzzle $1, presses the load button and checks that it still runs;
+# counts in bitmap_loads the puzzles for which Qt made a font engine of a face in $bitmap_faces.
 load_puzzle() {
     local puzzle=$1 face
     start_app "$portable" WINEDEBUG=warn+heap WINEQT_FORCE_STDERR_LOGGING=1 \
@@ -383,8 +384,10 @@ load_puzzle() {
     has_ended "$app_pid" && fail "puzzle $(basename "$puzzle"): the program ended after the load: $(no_window_report)"
     while IFS= read -r face; do
         [[ -z $face ]] && continue
-        grep -a -q "QWindowsFontEngine \"$face\"" "$work/app.err" \
-            && fail "puzzle $(basename "$puzzle"): Qt loaded the face \"$face\", which has no outline metrics"
+        if grep -a -q "QWindowsFontEngine \"$face\"" "$work/app.err"; then
+            ((++bitmap_loads))
+            break
+        fi
     done <<<"$bitmap_faces"
 }
 
@@ -410,6 +413,7 @@ check_fallback_faces() {
     bitmap_faces=$(probe bitmap-faces)
     [[ $bitmap_faces == *"Noto Color Emoji"* ]] \
         || fail "the prefix shows no face without outline metrics (\"$bitmap_faces\"): nothing to check"
+    bitmap_loads=0
     for ((round = 1; round <= 2; round++)); do
         for puzzle in "$work"/puzzles/*; do
             load_puzzle "$puzzle"
@@ -417,6 +421,8 @@ check_fallback_faces() {
             close_app "puzzle $(basename "$puzzle"), round $round, with the emoji face"
         done
     done
+    ((bitmap_loads > 0)) || fail "no load fell back to a face without outline metrics" \
+        "($bitmap_faces): nothing was checked"
     rm "$fonts/$(basename "$emoji")"
     bitmap_faces=$(probe bitmap-faces)
     [[ $bitmap_faces != *"Noto Color Emoji"* ]] || fail "the emoji face is still there after its removal"
@@ -431,8 +437,8 @@ check_fallback_faces() {
             "in $differ pixels ($work/with-emoji-$name.png, $work/without-emoji-$name.png)"
     done
     local puzzles=("$work"/puzzles/*)
-    note "every byte as a given, ${#puzzles[@]} puzzles twice: no crash, no face" \
-        "without outline metrics loaded, the same board without the emoji face"
+    note "every byte as a given, ${#puzzles[@]} puzzles twice: $bitmap_loads loads fell back to a face" \
+        "without outline metrics, no crash, the same board without the emoji face"
     unset FONTCONFIG_FILE
 }
 

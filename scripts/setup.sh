@@ -15,10 +15,11 @@ packages=(
 )
 # The Windows build (scripts/build-windows.sh): the cross compiler, Wine to run its tests,
 # NSIS and zip to package it, and what building Qt for Windows from Debian's source takes
-# (dpkg-dev and xz-utils unpack it; the host Qt's own tools come with qt6-base-dev).
+# (dpkg-dev and xz-utils unpack it, patch applies our patches/qtbase/; the host Qt's own tools
+# come with qt6-base-dev).
 windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  nsis zip unzip dpkg-dev xz-utils perl fonts-wine fonts-noto-color-emoji
+  nsis zip unzip dpkg-dev xz-utils patch perl fonts-wine fonts-noto-color-emoji
 )
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -69,7 +70,7 @@ for option in "$@"; do
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze icewm fluxbox dbus-x11 libxcb-damage0-dev qt6-wayland
         orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi
-        gir1.2-atspi-2.0 gdb
+        gir1.2-atspi-2.0 gdb libxcb-xtest0-dev
         desktop-file-utils appstream lintian man-db dpkg-dev file icoutils
       ) ;;
     --windows) packages+=("${windows[@]}") deb_src=true ;;

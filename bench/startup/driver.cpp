@@ -4,7 +4,10 @@
 // Start-up benchmark driver. For each program it watches the root window for MapNotify (an X
 // event, so the moment of mapping is exact, not polled), forks and execs the program, takes the
 // time from fork to the first MapNotify of a normal top-level window and to the first pixels
-// drawn into it (the first DAMAGE event on it), lets the program paint, asks the window to close
+// drawn into it (the first DAMAGE event on it); then, as a user who clicks as soon as the window
+// shows, clicks at the board's load button (XTEST) and takes the time to the answer, the next
+// top-level window the program maps (the board's error report; the two windows of the benchmark
+// answer a click anywhere so). It lets the program paint, closes the answer and then the window
 // (WM_DELETE_WINDOW) and reads the child's peak RSS from wait4(). Programs run interleaved, in
 // alternating order; the first program is the baseline.
 //
@@ -12,6 +15,7 @@
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +46,7 @@ struct Program
     std::string path;
     std::vector<double> mapMs;
     std::vector<double> paintMs;
+    std::vector<double> clickMs;
     std::vector<double> rssMiB;
 };
 
@@ -49,8 +54,14 @@ struct Sample
 {
     double mapMs = 0;
     double paintMs = 0;
+    double clickMs = 0;
     double rssMiB = 0;
 };
+
+// The load button's middle, in the board window's client area; the benchmark's own windows
+// answer a click anywhere in theirs.
+constexpr int16_t clickX = 49;
+constexpr int16_t clickY = 60;
 
 struct EventDeleter
 {
@@ -89,6 +100,9 @@ public:
         const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_conn, &xcb_damage_id);
         if (!damage || !damage->present)
             fail("the X server has no DAMAGE extension");
+        const xcb_query_extension_reply_t *test = xcb_get_extension_data(m_conn, &xcb_test_id);
+        if (!test || !test->present)
+            fail("the X server has no XTEST extension");
         m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
         std::free(xcb_damage_query_version_reply(
             m_conn, xcb_damage_query_version(m_conn, 1, 1), nullptr));
@@ -118,7 +132,7 @@ public:
 
     struct Event
     {
-        enum Kind { None, Other, Mapped, Drawn } kind = None;
+        enum Kind { None, Other, Mapped, Unmapped, Drawn } kind = None;
         xcb_window_t window = 0;
     };
 
@@ -142,6 +156,9 @@ public:
             const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(e.get());
             if (!map->override_redirect)
                 return {Event::Mapped, map->window};
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            return {Event::Unmapped,
+                reinterpret_cast<const xcb_unmap_notify_event_t *>(e.get())->window};
         } else if (type == m_damageEvent) {
             const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(e.get());
             return {Event::Drawn, damage->drawable};
@@ -157,6 +174,21 @@ public:
         if (!reply || xcb_get_property_value_length(reply.get()) != 4)
             return std::nullopt;
         return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    }
+
+    // A press and release of the first button at x, y of the window, as from the pointer.
+    void click(xcb_window_t window, int16_t x, int16_t y)
+    {
+        std::unique_ptr<xcb_translate_coordinates_reply_t, EventDeleter> origin(
+            xcb_translate_coordinates_reply(
+                m_conn, xcb_translate_coordinates(m_conn, window, m_root, 0, 0), nullptr));
+        if (!origin)
+            fail("the window went away before the click");
+        xcb_test_fake_input(m_conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
+            int16_t(origin->dst_x + x), int16_t(origin->dst_y + y), 0);
+        xcb_test_fake_input(m_conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_conn);
     }
 
     void requestClose(xcb_window_t window)
@@ -221,47 +253,76 @@ Sample runOnce(Display &display, const Program &program, int settleMs, int timeo
     if (pidfd < 0)
         fail(std::string("pidfd_open: ") + std::strerror(errno));
 
+    // Waits for the next event for which `done` is true, failing with `waitingFor` at the time-out
+    // or when the program ends first.
+    const auto waitFor = [&](const char *waitingFor, const auto &done) {
+        for (;;) {
+            const Display::Event event = display.nextEvent();
+            if (event.kind != Display::Event::None) {
+                if (done(event))
+                    return;
+                continue;
+            }
+            if (display.broken())
+                fail("lost the X connection");
+            const int left = timeoutMs - static_cast<int>(msSince(start));
+            pollfd fds[2] = {{display.fd(), POLLIN, 0}, {pidfd, POLLIN, 0}};
+            if (left <= 0 || poll(fds, 2, left) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                fail(program.name + ": " + waitingFor + " within the time-out");
+            }
+            if (fds[1].revents & POLLIN) {
+                int status = 0;
+                waitpid(pid, &status, 0);
+                fail(program.name + ": ended with status " + std::to_string(status) + ", "
+                    + waitingFor);
+            }
+        }
+    };
+    // Another client's window does not count; checked after the time is taken.
+    const auto ours = [&](xcb_window_t window) {
+        const std::optional<uint32_t> owner = display.pidOf(window);
+        return !owner || *owner == static_cast<uint32_t>(pid);
+    };
+
     std::optional<xcb_window_t> window;
     double mapMs = 0;
+    waitFor("no window mapped", [&](const Display::Event &event) {
+        if (event.kind != Display::Event::Mapped)
+            return false;
+        mapMs = msSince(start);
+        if (ours(event.window))
+            window = event.window;
+        return window.has_value();
+    });
     double paintMs = 0;
-    bool drawn = false;
-    while (!drawn) {
-        const Display::Event event = display.nextEvent();
-        if (event.kind == Display::Event::Mapped && !window) {
-            mapMs = msSince(start);
-            // Checked after the time is taken; another client's window does not count.
-            const std::optional<uint32_t> owner = display.pidOf(event.window);
-            if (!owner || *owner == static_cast<uint32_t>(pid))
-                window = event.window;
-            continue;
-        }
-        if (event.kind == Display::Event::Drawn && window && event.window == *window) {
-            paintMs = msSince(start);
-            drawn = true;
-            continue;
-        }
-        if (event.kind != Display::Event::None)
-            continue;
-        if (display.broken())
-            fail("lost the X connection");
-        const int left = timeoutMs - static_cast<int>(msSince(start));
-        pollfd fds[2] = {{display.fd(), POLLIN, 0}, {pidfd, POLLIN, 0}};
-        if (left <= 0 || poll(fds, 2, left) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            fail(program.name + (window ? ": nothing drawn in its window" : ": no window mapped")
-                + " within the time-out");
-        }
-        if (fds[1].revents & POLLIN) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            fail(program.name + ": ended before it drew a window (status " + std::to_string(status)
-                + ")");
-        }
-    }
+    waitFor("nothing drawn in its window", [&](const Display::Event &event) {
+        if (event.kind != Display::Event::Drawn || event.window != *window)
+            return false;
+        paintMs = msSince(start);
+        return true;
+    });
+    display.click(*window, clickX, clickY);
+    const Clock::time_point clicked = Clock::now();
+    std::optional<xcb_window_t> answer;
+    double clickMs = 0;
+    waitFor("no answer to the click", [&](const Display::Event &event) {
+        if (event.kind != Display::Event::Mapped || event.window == *window)
+            return false;
+        clickMs = msSince(clicked);
+        if (ours(event.window))
+            answer = event.window;
+        return answer.has_value();
+    });
 
     // Let it paint; the memory it needs for that counts.
     usleep(static_cast<useconds_t>(settleMs) * 1000);
+    // The answer first: a window it blocks ignores the request.
+    display.requestClose(*answer);
+    waitFor("the answer did not close when asked", [&](const Display::Event &event) {
+        return event.kind == Display::Event::Unmapped && event.window == *answer;
+    });
     display.requestClose(*window);
     rusage usage {};
     int status = 0;
@@ -274,7 +335,7 @@ Sample runOnce(Display &display, const Program &program, int settleMs, int timeo
         fail(program.name + ": ended with status " + std::to_string(status));
     }
     close(pidfd);
-    return {mapMs, paintMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    return {mapMs, paintMs, clickMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> values)
@@ -307,7 +368,7 @@ int main(int argc, char *argv[])
             const int value = parseInt(argv[++i], arg.c_str());
             (arg == "--runs" ? runs : arg == "--settle-ms" ? settleMs : timeoutMs) = value;
         } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0) {
-            programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}, {}});
+            programs.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}, {}, {}});
         } else {
             fail("usage: startup-driver [--runs N] [--settle-ms MS] [--timeout-ms MS] "
                  "NAME=PATH NAME=PATH...");
@@ -327,6 +388,7 @@ int main(int argc, char *argv[])
             const Sample s = runOnce(display, program, settleMs, timeoutMs);
             program.mapMs.push_back(s.mapMs);
             program.paintMs.push_back(s.paintMs);
+            program.clickMs.push_back(s.clickMs);
             program.rssMiB.push_back(s.rssMiB);
         }
     }
@@ -334,16 +396,19 @@ int main(int argc, char *argv[])
     const Program &base = programs.front();
     const double baseMap = median(base.mapMs);
     const double basePaint = median(base.paintMs);
+    const double baseClick = median(base.clickMs);
     const double baseRss = median(base.rssMiB);
     std::printf("%d runs each, interleaved; medians; ratios against %s\n", runs, base.name.c_str());
-    std::printf("%-16s %10s %7s %12s %7s %10s %7s\n", "program", "map (ms)", "ratio", "drawn (ms)",
-        "ratio", "peak RSS", "ratio");
+    std::printf("%-20s %10s %7s %12s %7s %12s %7s %10s %7s\n", "program", "map (ms)", "ratio",
+        "drawn (ms)", "ratio", "answer (ms)", "ratio", "peak RSS", "ratio");
     for (const Program &p : programs) {
         const double map = median(p.mapMs);
         const double paint = median(p.paintMs);
+        const double click = median(p.clickMs);
         const double rss = median(p.rssMiB);
-        std::printf("%-16s %10.1f %7.2f %12.1f %7.2f %6.1f MiB %7.2f\n", p.name.c_str(), map,
-            map / baseMap, paint, paint / basePaint, rss, rss / baseRss);
+        std::printf("%-20s %10.1f %7.2f %12.1f %7.2f %12.1f %7.2f %6.1f MiB %7.2f\n",
+            p.name.c_str(), map, map / baseMap, paint, paint / basePaint, click, click / baseClick,
+            rss, rss / baseRss);
     }
     return 0;
 }

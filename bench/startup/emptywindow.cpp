@@ -2,16 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 
 // The baseline of the start-up benchmark: a bare Qt window of the board window's size and place.
+#include "answeringwindow.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Form1"));
-    window.resize(657, 500);
-    window.move(320, 142);
+    AnsweringWindow window;
     window.show();
     return QApplication::exec();
 }

@@ -4,17 +4,15 @@
 // The floor with text of the start-up benchmark: the board window's size and place with one
 // line edit in the cells' font (Arial, 37 pixels) holding a given as the board shows one, so
 // that Qt's font database is asked once, as at the board's first text.
+#include "answeringwindow.h"
+
 #include <QApplication>
 #include <QLineEdit>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Form1"));
-    window.resize(657, 500);
-    window.move(320, 142);
+    AnsweringWindow window;
     QLineEdit edit(QStringLiteral(" 5"), &window);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(37);

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 
-# Start-up benchmark: time to the first mapped window, to the first pixels drawn in it, and peak
-# RSS of sudoku-board against an empty Qt window and against that window with one line edit in
-# the cells' font (the floor with text), under a private Xvfb. First as on a desktop, with
+# Start-up benchmark: time to the first mapped window, to the first pixels drawn in it, from a
+# click at once to its answer, and peak RSS of sudoku-board against an empty Qt window and
+# against that window with one line edit in the cells' font (the floor with text), under a
+# private Xvfb. First as on a desktop, with
 # one session bus shared by all runs; then, for the record, with no session bus at all, where
 # each program's accessibility bridge makes libdbus launch a bus of its own.
 # Needs a build configured with -DSUDOKU_BOARD_BENCH=ON (the ci preset; its test bench-startup
@@ -18,7 +19,10 @@
 # windows run from a copy of the portable folder, with the same Qt libraries and plugins
 # beside them. WINE_FONTCONFIG_FILE, when set, is the fontconfig file that Wine alone reads
 # (the host faces it shows to the programs); WINE_TAHOMA, when set, is the family that stands
-# for Tahoma, the face of Windows' dialog font, which Debian's Wine lacks.
+# for Tahoma, the face of Windows' dialog font, which Debian's Wine lacks. Beside the family
+# count of fontconfig (fc-list), the run prints the families Wine itself enumerates.
+# To compare with another build of the board in the same interleaved runs: SUDOKU_BOARD_BEFORE
+# (its Linux program) and WINDOWS_PORTABLE_BEFORE (its portable folder, under Wine).
 set -eu
 
 if [ -z "${STARTUP_DRIVER:-}" ]; then
@@ -71,7 +75,9 @@ start_display() {
 }
 
 run_driver() {
-    QT_QPA_PLATFORM=xcb "$driver" "$@" empty-window="$empty" line-edit="$line_edit" sudoku-board="$board"
+    set -- "$@" empty-window="$empty" line-edit="$line_edit" sudoku-board="$board"
+    if [ -n "${SUDOKU_BOARD_BEFORE:-}" ]; then set -- "$@" sudoku-board-before="$SUDOKU_BOARD_BEFORE"; fi
+    QT_QPA_PLATFORM=xcb "$driver" "$@"
 }
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
@@ -104,7 +110,13 @@ if [ -n "${WINDOWS_BUILD:-}" ]; then
         printf '#!/bin/sh\nexec wine "%s"\n' "$work/windows/$p.exe" >"$work/$p-wine"
     done
     printf '#!/bin/sh\nexec wine "%s"\n' "$portable/sudoku-board.exe" >"$work/board-wine"
-    chmod +x "$work/board-wine" "$work/empty-window-wine" "$work/line-edit-window-wine"
+    set -- "$@" empty-window="$work/empty-window-wine" line-edit="$work/line-edit-window-wine" \
+        sudoku-board="$work/board-wine"
+    if [ -n "${WINDOWS_PORTABLE_BEFORE:-}" ]; then
+        printf '#!/bin/sh\nexec wine "%s"\n' "$WINDOWS_PORTABLE_BEFORE/sudoku-board.exe" >"$work/board-before-wine"
+        set -- "$@" sudoku-board-before="$work/board-before-wine"
+    fi
+    chmod +x "$work"/*-wine
     start_display
     if [ -n "${WINE_FONTCONFIG_FILE:-}" ]; then
         FONTCONFIG_FILE=$WINE_FONTCONFIG_FILE
@@ -119,9 +131,9 @@ if [ -n "${WINDOWS_BUILD:-}" ]; then
             </dev/null >>"$work/wineboot.log" 2>&1
         echo "Tahoma is $WINE_TAHOMA"
     fi
-    echo "host faces that Wine offers: $(fc-list | wc -l)"
-    "$driver" "$@" empty-window="$work/empty-window-wine" line-edit="$work/line-edit-window-wine" \
-        sudoku-board="$work/board-wine"
+    echo "host faces that fontconfig offers Wine: $(fc-list | wc -l);" \
+        "families that Wine enumerates: $(wine "$WINDOWS_BUILD/font-families.exe" </dev/null 2>/dev/null | tr -d '\r')"
+    "$driver" "$@"
     wineserver -k || true
     stop
 fi

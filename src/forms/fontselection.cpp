@@ -9,8 +9,6 @@
 #include <locale.h>
 #endif
 
-#include <utility>
-
 namespace forms {
 
 #if defined(SUDOKU_BOARD_FONTCONFIG)
@@ -90,60 +88,22 @@ void selectRegularFaces()
 #endif
 }
 
-RegularFaceSelection::RegularFaceSelection(std::function<void()> then)
+RegularFaceSelection::RegularFaceSelection()
 {
 #if defined(SUDOKU_BOARD_FONTCONFIG)
-    bool selectBeside = false;
     // Fontconfig reads the environment while it loads; Qt's X11 start removes the startup
     // notification's variable from it, which would race with those reads.
     if (std::getenv("DESKTOP_STARTUP_ID"))
         selectRegularFaces();
     else
-        selectBeside = true;
-    if (selectBeside || then) {
-        m_thread = std::thread([selectBeside, then = std::move(then), made = m_made.get_future()] {
-            if (selectBeside)
-                selectRegularFaces();
-            if (then) {
-                made.wait();
-                then();
-            }
-        });
-    }
-#else
-    // No thread where nothing else needs one: on Windows, a thread of MinGW's that used Qt now
-    // and then crashes in Qt's clean-up of its data as it ends.
-    m_then = std::move(then);
+        m_thread = std::thread(selectRegularFaces);
 #endif
-}
-
-void RegularFaceSelection::applicationMade()
-{
-    if (!m_madeSaid) {
-        m_madeSaid = true;
-        m_made.set_value();
-        if (m_then)
-            std::exchange(m_then, {})();
-    }
 }
 
 void RegularFaceSelection::wait()
 {
-    applicationMade();
     if (m_thread.joinable())
         m_thread.join();
 }
-
-#if !defined(Q_OS_WIN)
-// Qt's fallback faces load alike here (fontconfig and FreeType read every kind).
-QStringList loadableFallbacks(const QString &family)
-{
-    return {family};
-}
-
-void keepFallbacksLoadable()
-{
-}
-#endif
 
 } // namespace forms

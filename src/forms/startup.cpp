@@ -19,32 +19,26 @@ namespace forms {
 void TApplication::Initialize()
 {
     choosePlatform();
-    // An X11 window carries every size of its icon, all asked for as the window is created.
-    const auto readIcon
-        = [] { return readIconImages(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES}); };
-    QList<QImage> iconImages;
     if (!QCoreApplication::instance()) {
         if (const QString shortage = startupShortage(); !shortage.isEmpty())
             failStartup(title(), shortage);
         // Before Qt asks fontconfig for the first time (at the first text laid out), or it
-        // loads the full set; meanwhile the window system starts and the icon is read.
-        RegularFaceSelection fonts([&] { iconImages = readIcon(); });
+        // loads the full set; meanwhile the window system starts.
+        RegularFaceSelection fonts;
         holdBackMessages(title());
         refuseStartupDialogs();
         m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
-        fonts.applicationMade();
         allowStartupDialogs();
         releaseMessages();
         fonts.wait();
-        keepFallbacksLoadable();
-    } else {
-        iconImages = readIcon(); // the window system is up already: nothing to read beside
     }
     // The name of the desktop entry, which Wayland compositors match with the window's app_id.
     QGuiApplication::setDesktopFileName(QStringLiteral(SUDOKU_BOARD_APP_ID));
     installAccessibleInterfaces();
     closeDestroyedWindows();
-    QApplication::setWindowIcon(iconOf(iconImages));
+    // An X11 window carries every size of its icon, all asked for as the window is created.
+    QApplication::setWindowIcon(
+        iconOf(readIconImages(QStringLiteral(":/icon-%1.png"), {SUDOKU_BOARD_ICON_SIZES})));
 }
 
 int runProgram(int argc, char **argv, void (*body)())

@@ -11,11 +11,10 @@ namespace forms {
 
 // The images of an icon: square PNGs, one file per size, at pathPattern with %1 for the size in
 // pixels. Each is read as PNG, its format given, so that no image plugin is loaded to guess it;
-// one that cannot be read so is a null image. Any thread may read them, before the application
-// object exists too.
+// one that cannot be read so is a null image.
 QList<QImage> readIconImages(const QString &pathPattern, const QList<int> &sizes);
 
-// On the GUI thread, where pixmaps live: the icon of those images. Sizes, scaling and the
+// The icon of those images. Sizes, scaling and the
 // generated modes are QIcon's own.
 QIcon iconOf(const QList<QImage> &images);
 
