@@ -47,11 +47,11 @@ void TApplication::Initialize()
     QApplication::setWindowIcon(iconOf(iconImages));
 }
 
-int runProgram(int argc, char **argv, void (*body)())
+int runProgram(int argc, char **argv, int (*body)())
 {
     TApplication application(argc, argv);
     try {
-        body();
+        return body();
     } catch (...) {
         if (!QCoreApplication::instance()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(application.title()),
@@ -61,7 +61,6 @@ int runProgram(int argc, char **argv, void (*body)())
         application.handleException(std::current_exception());
         return application.isTerminated() ? 0 : startupFailureExitCode;
     }
-    return 0;
 }
 
 } // namespace forms

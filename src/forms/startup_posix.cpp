@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/startup.h"
 #include "forms/startupplatform.h"
 
 #include <QByteArray>
@@ -28,6 +29,16 @@ void choosePlatform()
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
 #endif
+}
+
+void openClosedStandardDescriptors()
+{
+    // Started as `sudoku-board 2>&-`, the next file opened takes descriptor 2: the X connection,
+    // say, into which Qt's warnings would then be written.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", O_RDWR); // the lowest free number: fd, as those below are open
+    }
 }
 
 QString startupShortage()

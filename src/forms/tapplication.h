@@ -33,8 +33,9 @@ public:
     // the first window created becomes the main window.
     template <class T> void CreateForm(T *&reference);
 
-    // Shows the main window and processes events until it is closed or terminate() is called.
-    void Run();
+    // Shows the main window and processes events until it is closed or terminate() is called;
+    // returns the event loop's exit status.
+    int Run();
     void terminate();
     bool isTerminated() const { return m_terminated; }
 

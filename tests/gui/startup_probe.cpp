@@ -114,12 +114,14 @@ int main(int argc, char *argv[])
     g_answer = argv[2];
     return forms::runProgram(argc, argv, [] {
         forms::requireLayoutDescription = true;
-        if (std::strcmp(g_scenario, "threads") == 0)
-            return logFromThreadsWhileStarting();
+        if (std::strcmp(g_scenario, "threads") == 0) {
+            logFromThreadsWhileStarting();
+            return 0;
+        }
         forms::Application->Initialize();
         if (std::strcmp(g_scenario, "platform") == 0) {
             std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
-            return;
+            return 0;
         }
         answerReportWhenShown();
         if (std::strcmp(g_scenario, "bare-form") == 0)
@@ -137,7 +139,7 @@ int main(int argc, char *argv[])
         } else if (std::strcmp(g_scenario, "close") == 0) {
             QTimer::singleShot(0, [] { Form1->close(); });
         }
-        forms::Application->Run();
+        return forms::Application->Run();
     });
 }
 

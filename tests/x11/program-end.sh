@@ -7,6 +7,8 @@
 #  - under each open-file limit from 6 to 20 it either shows the board drawn or ends at once
 #    with exit status 217 and the one line "cannot start the window system: Too many open
 #    files": never a core dump, a black window or a hang;
+#  - started with standard input, output or error closed, it shows the board and ends with 0
+#    when the window is destroyed: no warning of its own reaches the X connection;
 #  - another X client destroying the board's window (xdotool windowclose) ends it with 0;
 #  - destroying the error report goes on, as its close box does;
 #  - the X server going away ends it with 1 and Qt's line.
@@ -83,6 +85,32 @@ for limit in 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     note "limit $limit: board drawn; the window destroyed, it ended with 0"
 done
 [[ -n $painted_from ]] || fail "the board was drawn under none of the limits"
+
+# Each standard descriptor closed in turn. The X connection would take the lowest free number;
+# the style Qt does not know makes it warn while the window system starts.
+for fd in 0 1 2; do
+    log=$session_dir/closed-$fd.log
+    (
+        cd "$session_dir/empty" || exit
+        export QT_STYLE_OVERRIDE=sudoku-board-no-such-style
+        case $fd in
+        0) exec "$binary" <&- ;;
+        1) exec "$binary" >&- ;;
+        2) exec "$binary" 2>&- ;;
+        esac
+    ) >"$log" 2>&1 &
+    pid=$!
+    app_window=
+    wait_for 20 window_or_end "$pid" || fail "descriptor $fd closed: no window within 20 s"
+    [[ -n $app_window ]] || fail "descriptor $fd closed: the program ended: $(cat "$log")"
+    frame_window=$app_window
+    read_geometry
+    wait_for 10 board_drawn || fail "descriptor $fd closed: the window shows no board"
+    xdotool windowclose "$app_window"
+    ended_within "$pid" 10 || fail "descriptor $fd closed: destroying the window did not end the program"
+    [[ $status == 0 ]] || fail "descriptor $fd closed: it ended with $status, not 0: $(cat "$log")"
+    note "descriptor $fd closed: board drawn; the window destroyed, it ended with 0"
+done
 
 # The error report destroyed: the program goes on and answers the next load; then the board
 # destroyed ends it.
