@@ -11,11 +11,10 @@
 
 namespace forms {
 
-void choosePlatform()
+PlatformChoice choosePlatform()
 {
     // The program declares itself not DPI-aware; Qt would otherwise make the process aware.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
+    return {QStringLiteral("windows:dpiawareness=0"), QStringLiteral("windows:dpiawareness=0"), {}};
 }
 
 // A program without a console starts without standard streams, and writes to them go nowhere.

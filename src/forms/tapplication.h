@@ -4,6 +4,7 @@
 
 #include "forms/tform.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -50,6 +51,11 @@ private:
 
     int &m_argc;
     char **m_argv;
+    // What QApplication is given, which it keeps for its lifetime: the program's arguments and
+    // the platforms chosen.
+    std::vector<char *> m_qtArguments;
+    QByteArray m_platformArgument;
+    int m_qtArgc = 0;
     std::unique_ptr<QApplication> m_qapp;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;

@@ -8,7 +8,9 @@
 //           "close" closes the window right after it is shown;
 //           "threads" logs from four threads while the window system starts and prints how
 //           many messages were logged and how many reached the message handler;
-//           "platform" prints the window system Qt started on and ends.
+//           "platform" prints the window system Qt started on and ends;
+//           "environment" prints it and what the environment, as a child process would
+//           inherit it, holds of the window system's variables.
 // ANSWER:   "ok", "escape" or "abort": how the error report, if one shows, is answered.
 // The report's title, icon and text are printed to standard output.
 #include "forms/startup.h"
@@ -25,6 +27,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -121,6 +124,14 @@ int main(int argc, char *argv[])
         forms::Application->Initialize();
         if (std::strcmp(g_scenario, "platform") == 0) {
             std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+            return 0;
+        }
+        if (std::strcmp(g_scenario, "environment") == 0) {
+            std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+            for (const char *name : {"QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"}) {
+                const char *value = std::getenv(name);
+                std::printf("%s%s%s\n", name, value ? "=" : " unset", value ? value : "");
+            }
             return 0;
         }
         answerReportWhenShown();
