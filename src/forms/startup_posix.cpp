@@ -63,12 +63,13 @@ void openClosedStandardDescriptors()
 
 QString startupShortage()
 {
-    // Once the window is up, the start holds five descriptors here: the X connection, the
-    // session bus and an event loop's wakeup on each of Qt's three threads. With fewer free,
-    // GLib aborts with a core dump, a plugin fails to load under a misleading message, or the
-    // window has no input method; one more is spared for a desktop session's further buses.
-    // The lowest free ones are taken, and given back at once.
-    std::array<int, 6> taken {};
+    // Once the window is up, the start holds five descriptors here on Qt 6.4 (the X
+    // connection, the session bus and an event loop's wakeup on each of Qt's three threads) and
+    // one more on Qt 6.8. With fewer free, GLib aborts with a core dump, a plugin fails to load
+    // under a misleading message, or the window has no input method, and dead keys do nothing;
+    // one more is spared for a desktop session's further buses. The lowest free ones are taken,
+    // and given back at once.
+    std::array<int, 7> taken {};
     taken.fill(-1);
     bool shortage = false;
     for (int &fd : taken) {

@@ -4,9 +4,10 @@
 #
 # Usage: program-end.sh PATH/TO/sudoku-board
 # How the program ends where others decide it, on Xvfb with no window manager:
-#  - under each open-file limit from 6 to 20 it either shows the board drawn or ends at once
-#    with exit status 217 and the one line "cannot start the window system: Too many open
-#    files": never a core dump, a black window or a hang;
+#  - under each open-file limit from 6 to 20 it either shows the board drawn with its input
+#    context loaded (Qt's compose plugin, which dead keys need) or ends at once with exit
+#    status 217 and the one line "cannot start the window system: Too many open files": never
+#    a core dump, a black window, a window without input method or a hang;
 #  - started with standard input, output or error closed, it shows the board and ends with 0
 #    when the window is destroyed: no warning of its own reaches the X connection;
 #  - another X client destroying the board's window (xdotool windowclose) ends it with 0;
@@ -60,8 +61,8 @@ mkdir -p "$session_dir/empty"
 painted_from=
 for limit in 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     log=$session_dir/limit-$limit.log
-    (cd "$session_dir/empty" && ulimit -n "$limit" && QT_QPA_PLATFORM=xcb exec "$binary") \
-        >"$log" 2>&1 &
+    (cd "$session_dir/empty" && ulimit -n "$limit" && QT_QPA_PLATFORM=xcb QT_IM_MODULE=compose \
+        exec "$binary") >"$log" 2>&1 &
     pid=$!
     app_window=
     wait_for 20 window_or_end "$pid" || fail "limit $limit: neither a window nor an end within 20 s"
@@ -78,6 +79,8 @@ for limit in 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     read_geometry
     wait_for 10 board_drawn || fail "limit $limit: the window shows no board (black: $(client_pixel 3 3))"
     ! grep -q 'Too many open files' "$log" || fail "limit $limit: drawn, but short of descriptors: $(cat "$log")"
+    grep -q 'libcomposeplatforminputcontextplugin' "/proc/$pid/maps" \
+        || fail "limit $limit: drawn, but Qt could not load its input context: $(cat "$log")"
     xdotool windowclose "$app_window"
     ended_within "$pid" 10 || fail "limit $limit: destroying the window did not end the program"
     [[ $status == 0 ]] || fail "limit $limit: the destroyed window ended it with $status, not 0"
