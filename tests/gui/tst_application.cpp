@@ -563,15 +563,17 @@ private slots:
     void userPlatformKept()
     {
         QFETCH(QString, choice);
+        QTemporaryDir runtime;
         QProcessEnvironment environment = waylandSessionWithoutX11();
         environment.insert("QT_QPA_PLATFORM", choice);
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
         const ProbeResult result
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QStringLiteral("platform=offscreen\n"));
-        // When a later platform of the list starts, the earlier ones' failures go unsaid.
-        QVERIFY2(
-            !result.err.contains("xcb") && !result.err.contains("display"), qPrintable(result.err));
+        // When a later platform of the list starts, the earlier ones' failures go unsaid, Qt's
+        // advice on X11's cursor library too (the plugin loaded, so the library is there).
+        QCOMPARE(result.err, QString());
     }
 
     // Unless the user chose, X11 comes first even in a Wayland session (the fixed border and the

@@ -48,6 +48,17 @@ board_window() {
     xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 | grep .
 }
 
+# What the process $1 and each of its threads wait on, for a failure's message.
+threads_of() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "  $(cat "$task/comm" 2>/dev/null) in $(cat "$task/wchan" 2>/dev/null)"
+    done
+    if command -v gdb >/dev/null; then
+        gdb -p "$1" -batch -ex 'thread apply all bt 20' 2>/dev/null | grep '^#\|^Thread'
+    fi
+}
+
 # Sets app_window once the board's window shows; true too when the process $1 has ended.
 window_or_end() {
     app_window=$(board_window) || has_ended "$1"
@@ -96,6 +107,7 @@ for fd in 0 1 2; do
     (
         cd "$session_dir/empty" || exit
         export QT_STYLE_OVERRIDE=sudoku-board-no-such-style
+        unset QT_QPA_PLATFORM # the program's own choice
         case $fd in
         0) exec "$binary" <&- ;;
         1) exec "$binary" >&- ;;
@@ -104,7 +116,8 @@ for fd in 0 1 2; do
     ) >"$log" 2>&1 &
     pid=$!
     app_window=
-    wait_for 20 window_or_end "$pid" || fail "descriptor $fd closed: no window within 20 s"
+    wait_for 20 window_or_end "$pid" \
+        || fail "descriptor $fd closed: no window within 20 s: $(cat "$log")"$'\n'"$(threads_of "$pid")"
     [[ -n $app_window ]] || fail "descriptor $fd closed: the program ended: $(cat "$log")"
     frame_window=$app_window
     read_geometry
