@@ -149,7 +149,8 @@ private slots:
 #ifdef SUDOKU_BOARD_XCB
     // qtfaults/xcbsharedmemory.h: a window that grows at the open-file limit, on an Xvfb of the
     // test's own. Without X11's shared memory (the guard's choice) it is drawn; with it, Qt
-    // waits for the new buffer's descriptor, which the process cannot take.
+    // waits for the new buffer's descriptor, which the process cannot take, or, where libxcb
+    // sees the descriptor dropped, loses the connection and ends with 1.
     void sharedMemoryWindowAtTheLimit()
     {
         QProcess xvfb;
@@ -164,10 +165,12 @@ private slots:
                 QStringLiteral("without shared memory: exit code %1").arg(guarded.exitCode)));
         environment->remove(QStringLiteral("QT_XCB_NO_MITSHM"));
         const ChildResult child = runChildProcess(QStringLiteral("grow"), 5000, *environment);
-        QVERIFY2(!child.finished || child.exitCode == 0,
-            qPrintable(QStringLiteral("exit code %1").arg(child.exitCode)));
-        CANARY(child.finished, true,
-            "a window at the open-file limit waits for good for its shared-memory buffer",
+        qInfo("with shared memory the child %s",
+            child.finished ? qPrintable(QStringLiteral("ended with %1").arg(child.exitCode))
+                           : "waited for good");
+        CANARY(child.finished && child.exitCode == 0, true,
+            "a window at the open-file limit waits for good for its shared-memory buffer, or "
+            "loses its X connection",
             "src/forms/qtfaults/xcbsharedmemory.h can go once the oldest Qt supported is "
             "without it");
     }

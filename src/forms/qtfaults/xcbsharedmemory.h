@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
 //
 // Qt fault: with X11's shared memory, a window's pixels wait for a descriptor that the X server
-// sends; a process at its open-file limit cannot take it, and the window stays black for good.
+// sends; a process at its open-file limit cannot take it, and the window stays black for good
+// (or, where libxcb sees the descriptor dropped, Qt loses the X connection and ends).
 // In Qt: src/plugins/platforms/xcb/qxcbbackingstore.cpp (QT_XCB_NO_MITSHM is read once, as Qt
 // connects, in src/plugins/platforms/xcb/qxcbconnection_basic.cpp).
 // Measured: Qt 6.4.2 has it, 6.8.2 has it, 6.11.2 has it.
