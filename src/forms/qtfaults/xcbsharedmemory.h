@@ -17,7 +17,9 @@ namespace forms {
 // While it lives, Qt's X11 connection is told to send pixels through the connection instead of
 // shared memory (QT_XCB_NO_MITSHM), unless the user chose. Made before any other thread starts
 // and ended once Qt has connected and those threads ended, it leaves nothing in the environment
-// that child processes, such as the session bus that libdbus may start, inherit.
+// that child processes, such as the session bus that libdbus may start, inherit afterwards.
+// (Qt 6.8 connects to the session bus before it reads the choice: a bus that libdbus starts
+// then still inherits it. Qt 6.4 and 6.11 connect later.)
 class XcbSharedMemoryOff
 {
 public:
