@@ -7,11 +7,12 @@
 
 int main(int argc, char *argv[])
 {
+    forms::openClosedStandardDescriptors();
     forms::holdRunningMark();
     return forms::runProgram(argc, argv, [] {
         forms::requireLayoutDescription = true;
         forms::Application->Initialize();
         forms::Application->CreateForm(Form1);
-        forms::Application->Run();
+        return forms::Application->Run();
     });
 }

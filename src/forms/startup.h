@@ -8,8 +8,13 @@ namespace forms {
 // escaped before the event loop ran.
 inline constexpr int startupFailureExitCode = 217;
 
-// The program's main block: creates the application object, runs body, and turns an
-// exception that escapes it into the error report and startupFailureExitCode.
-int runProgram(int argc, char **argv, void (*body)());
+// Before anything opens a file: a standard descriptor (0, 1, 2) that the process was started
+// without is opened on /dev/null, so that no file the program opens takes its number and
+// receives what is meant for standard input, output or error.
+void openClosedStandardDescriptors();
+
+// The program's main block: creates the application object, runs body, returns its status, and
+// turns an exception that escapes it into the error report and startupFailureExitCode.
+int runProgram(int argc, char **argv, int (*body)());
 
 } // namespace forms

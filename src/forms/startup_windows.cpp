@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The sudoku-board developers
+#include "forms/startup.h"
 #include "forms/startupplatform.h"
 
 #include <QByteArray>
@@ -10,11 +11,15 @@
 
 namespace forms {
 
-void choosePlatform()
+PlatformChoice choosePlatform()
 {
     // The program declares itself not DPI-aware; Qt would otherwise make the process aware.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
+    return {QStringLiteral("windows:dpiawareness=0"), QStringLiteral("windows:dpiawareness=0"), {}};
+}
+
+// A program without a console starts without standard streams, and writes to them go nowhere.
+void openClosedStandardDescriptors()
+{
 }
 
 // Handles have no per-process limit that a window's start could meet.

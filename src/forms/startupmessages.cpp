@@ -25,6 +25,8 @@ std::mutex g_heldBackMutex;
 bool g_holdingBack = false;
 QtMessageHandler g_previousHandler = nullptr;
 QString g_programName;
+QString g_platforms;
+QList<StartupMessage> g_leftOut;
 QList<StartupMessage> g_heldBack;
 
 // The platforms Qt tries in turn, as it names them: "XCB:arg;Wayland" tries xcb, then wayland.
@@ -39,6 +41,13 @@ QStringList platformsIn(const QString &platformList)
 bool isLoaderWord(const StartupMessage &message)
 {
     return message.category == "qt.qpa.plugin";
+}
+
+// Since Qt 6.5 the loader says this of X11 whenever X11 fails, also where the plugin loaded and
+// failed for a reason of its own, which it then said under its own category.
+bool isCursorLibraryAdvice(const StartupMessage &message)
+{
+    return isLoaderWord(message) && message.text.contains(QLatin1String("xcb-cursor0"));
 }
 
 // Whether Qt logged the message while it tried that platform: under the platform's own
@@ -78,29 +87,6 @@ QString platformTitle(const QString &platform)
     return platform;
 }
 
-// Qt ends the process itself, right after the handler returns, at the Nth warning when
-// QT_FATAL_WARNINGS is N (any other word: 1), and at the Nth critical message for
-// QT_FATAL_CRITICALS.
-bool qtEndsAfter(QtMsgType type)
-{
-    const auto countFrom = [](const char *name) {
-        const QByteArray value = qgetenv(name);
-        bool isNumber = false;
-        const int count = value.toInt(&isNumber, 0);
-        return value.isEmpty() ? 0 : isNumber ? count : 1;
-    };
-    static int warningsLeft = countFrom("QT_FATAL_WARNINGS");
-    static int criticalsLeft = countFrom("QT_FATAL_CRITICALS");
-    int *left = type == QtWarningMsg ? &warningsLeft
-        : type == QtCriticalMsg      ? &criticalsLeft
-                                     : nullptr;
-    if (!left || *left < 1)
-        return false;
-    if (*left > 1)
-        --*left;
-    return *left == 1;
-}
-
 } // namespace
 
 QString startupFailureReason(const QString &platformList, const QList<StartupMessage> &messages)
@@ -108,13 +94,14 @@ QString startupFailureReason(const QString &platformList, const QList<StartupMes
     QStringList platforms = platformsIn(platformList);
     if (platforms.isEmpty())
         platforms.append(QString()); // Qt's own choice, which no message names
-    // Each platform tried, with the first thing said about it: its own category's word, else an
-    // uncategorised critical one (Wayland's "Failed to create wl_display", eglfs's fatal "Could
-    // not find DRM device!"; what Qt says of other matters, such as QStandardPaths's runtime
-    // folder, is a warning at most), else the plugin loader's, at any level ("found but could
-    // not be loaded" is information). Qt tries the platforms in turn, and the loader speaks of
-    // one when it is done with it, so an uncategorised word belongs to the first platform from
-    // the current one on that has none.
+    // Each platform tried, with the first thing said about it: its own category's word, else a
+    // word of no category at all (Wayland's "Failed to create wl_display", a critical message
+    // in Qt 6.4 and a warning since 6.5) or a critical one of the default category (eglfs's
+    // fatal "Could not find DRM device!"; what Qt says of other matters, such as
+    // QStandardPaths's runtime folder, is a warning of the default category), else the plugin
+    // loader's, at any level ("found but could not be loaded" is information). Qt tries the
+    // platforms in turn, and the loader speaks of one when it is done with it, so an uncategorised
+    // word belongs to the first platform from the current one on that has none.
     const auto count = platforms.size();
     QStringList own(count), uncategorised(count), loader(count);
     qsizetype current = 0;
@@ -136,8 +123,9 @@ QString startupFailureReason(const QString &platformList, const QList<StartupMes
             }
         } else if (isNoPlatformAtAll(message)) {
             noPlatformAtAll = firstLine(message.text);
-        } else if ((message.type == QtCriticalMsg || message.type == QtFatalMsg)
-            && (message.category.isEmpty() || message.category == "default")) {
+        } else if ((isWarning && message.category.isEmpty())
+            || ((message.type == QtCriticalMsg || message.type == QtFatalMsg)
+                && message.category == "default")) {
             for (qsizetype k = current; k < count; ++k) {
                 if (own[k].isEmpty() && uncategorised[k].isEmpty()) {
                     uncategorised[k] = firstLine(message.text);
@@ -167,13 +155,6 @@ QString startupFailureReason(const QString &platformList, const QList<StartupMes
 
 namespace {
 
-void sayFailure(const QString &programName, const QString &reason)
-{
-    std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(programName),
-        qPrintable(reason));
-    std::fflush(stderr);
-}
-
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(g_heldBackMutex);
@@ -183,52 +164,62 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         return;
     }
     g_heldBack.append({type, context.category, text});
-    const QString platformList = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (type == QtFatalMsg)
-        failStartup(g_programName, startupFailureReason(platformList, g_heldBack));
-    // The user asked Qt to abort here: the line is said first, and the core dump left to Qt.
-    if (qtEndsAfter(type))
-        sayFailure(g_programName, startupFailureReason(platformList, g_heldBack));
+        failStartup(g_programName, startupFailureReason(g_platforms, g_heldBack + g_leftOut));
 }
 
 } // namespace
 
 void failStartup(const QString &programName, const QString &reason)
 {
-    sayFailure(programName, reason);
+    std::fprintf(stderr, "%s: cannot start the window system: %s\n", qPrintable(programName),
+        qPrintable(reason));
+    std::fflush(stderr);
     // Not exit(): Qt's half-started objects are not to be destroyed.
     std::_Exit(startupFailureExitCode);
 }
 
-void holdBackMessages(const QString &programName)
+void holdBackMessages(
+    const QString &programName, const QString &platforms, const QList<StartupMessage> &leftOut)
 {
+    // Qt aborts right after the handler has seen the message it counted to: that message is to
+    // be printed, and no other is to be counted twice.
+    if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS")
+        || !qEnvironmentVariableIsEmpty("QT_FATAL_CRITICALS"))
+        return;
     const std::lock_guard lock(g_heldBackMutex);
     g_programName = programName;
+    g_platforms = platforms;
+    g_leftOut = leftOut;
     g_holdingBack = true;
     g_previousHandler = qInstallMessageHandler(startupMessageHandler);
 }
 
 void releaseMessages()
 {
-    qInstallMessageHandler(g_previousHandler);
     QList<StartupMessage> held;
     {
         const std::lock_guard lock(g_heldBackMutex);
+        if (!g_holdingBack)
+            return;
+        qInstallMessageHandler(g_previousHandler);
         g_holdingBack = false;
         held.swap(g_heldBack);
     }
     // Where a later platform of the list started, the earlier ones' failures were the plan
     // working (X11 first, Wayland where no X server answers), not news for the user.
-    const QStringList platforms = platformsIn(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    const QStringList platforms = platformsIn(g_platforms);
     const qsizetype started = platforms.indexOf(QGuiApplication::platformName());
     const QStringList passedOver = platforms.mid(0, qMax(started, qsizetype(0)));
+    const bool x11Spoke = std::any_of(held.cbegin(), held.cend(),
+        [](const StartupMessage &message) { return message.category == "qt.qpa.xcb"; });
     for (const StartupMessage &message : std::as_const(held)) {
         const bool aboutPassedOver = std::any_of(passedOver.cbegin(), passedOver.cend(),
             [&](const QString &platform) { return isAbout(message, platform); });
-        if (aboutPassedOver)
+        if (aboutPassedOver || (x11Spoke && isCursorLibraryAdvice(message)))
             continue;
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        g_previousHandler(message.type, context, message.text);
     }
 }
 

@@ -34,12 +34,13 @@ void TApplication::adoptForm(std::unique_ptr<TForm> form)
     m_forms.push_back(std::move(form));
 }
 
-void TApplication::Run()
+int TApplication::Run()
 {
     if (m_terminated || !m_mainForm)
-        return;
+        return 0;
     m_mainForm->show();
-    QApplication::exec();
+    // Not 0 where Qt ends the loop on a failure of its own, such as a lost X server (Qt 6.11).
+    return QApplication::exec();
 }
 
 void TApplication::terminate()

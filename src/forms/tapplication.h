@@ -4,6 +4,7 @@
 
 #include "forms/tform.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -33,8 +34,9 @@ public:
     // the first window created becomes the main window.
     template <class T> void CreateForm(T *&reference);
 
-    // Shows the main window and processes events until it is closed or terminate() is called.
-    void Run();
+    // Shows the main window and processes events until it is closed or terminate() is called;
+    // returns the event loop's exit status.
+    int Run();
     void terminate();
     bool isTerminated() const { return m_terminated; }
 
@@ -49,6 +51,11 @@ private:
 
     int &m_argc;
     char **m_argv;
+    // What QApplication is given, which it keeps for its lifetime: the program's arguments and
+    // the platforms chosen.
+    std::vector<char *> m_qtArguments;
+    QByteArray m_platformArgument;
+    int m_qtArgc = 0;
     std::unique_ptr<QApplication> m_qapp;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;

@@ -8,7 +8,9 @@
 //           "close" closes the window right after it is shown;
 //           "threads" logs from four threads while the window system starts and prints how
 //           many messages were logged and how many reached the message handler;
-//           "platform" prints the window system Qt started on and ends.
+//           "platform" prints the window system Qt started on and ends;
+//           "environment" prints it and what the environment, as a child process would
+//           inherit it, holds of the window system's variables.
 // ANSWER:   "ok", "escape" or "abort": how the error report, if one shows, is answered.
 // The report's title, icon and text are printed to standard output.
 #include "forms/startup.h"
@@ -25,6 +27,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -114,12 +117,22 @@ int main(int argc, char *argv[])
     g_answer = argv[2];
     return forms::runProgram(argc, argv, [] {
         forms::requireLayoutDescription = true;
-        if (std::strcmp(g_scenario, "threads") == 0)
-            return logFromThreadsWhileStarting();
+        if (std::strcmp(g_scenario, "threads") == 0) {
+            logFromThreadsWhileStarting();
+            return 0;
+        }
         forms::Application->Initialize();
         if (std::strcmp(g_scenario, "platform") == 0) {
             std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
-            return;
+            return 0;
+        }
+        if (std::strcmp(g_scenario, "environment") == 0) {
+            std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+            for (const char *name : {"QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"}) {
+                const char *value = std::getenv(name);
+                std::printf("%s%s%s\n", name, value ? "=" : " unset", value ? value : "");
+            }
+            return 0;
         }
         answerReportWhenShown();
         if (std::strcmp(g_scenario, "bare-form") == 0)
@@ -137,7 +150,7 @@ int main(int argc, char *argv[])
         } else if (std::strcmp(g_scenario, "close") == 0) {
             QTimer::singleShot(0, [] { Form1->close(); });
         }
-        forms::Application->Run();
+        return forms::Application->Run();
     });
 }
 

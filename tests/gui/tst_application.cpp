@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProxyStyle>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -94,7 +95,8 @@ bool answerReport(
     return answered;
 }
 
-// What Qt 6.4 logs while it tries to start a window system, as recorded on Debian 12.
+// What Qt logs while it tries to start a window system, as recorded from Qt 6.4.2 (Debian 12),
+// 6.8.2 (Debian 13) and 6.11.2 (Debian unstable); where they differ, the name says which.
 forms::StartupMessage foundNotLoaded(const char *platform)
 {
     return {QtInfoMsg, "qt.qpa.plugin",
@@ -104,8 +106,17 @@ forms::StartupMessage foundNotLoaded(const char *platform)
 }
 const forms::StartupMessage x11NoDisplay {
     QtWarningMsg, "qt.qpa.xcb", QStringLiteral("could not connect to display :65000")};
-const forms::StartupMessage noWaylandDisplay {
+const forms::StartupMessage noWaylandDisplay64 {
     QtCriticalMsg, "", QStringLiteral("Failed to create wl_display (No such file or directory)")};
+const forms::StartupMessage noWaylandDisplay68 {
+    QtWarningMsg, "", QStringLiteral("Failed to create wl_display (No such file or directory)")};
+// Since Qt 6.5, whenever X11 fails.
+const forms::StartupMessage cursorLibraryAdvice68 {QtWarningMsg, "qt.qpa.plugin",
+    QStringLiteral("From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb "
+                   "platform plugin.")};
+// Where the program leaves Wayland out before Qt starts.
+const forms::StartupMessage waylandNoRuntimeFolder {
+    QtWarningMsg, "qt.qpa.wayland", QStringLiteral("XDG_RUNTIME_DIR is not set")};
 // Wayland's plugin not installed.
 const forms::StartupMessage waylandNotFound {QtWarningMsg, "qt.qpa.plugin",
     QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\"")};
@@ -123,6 +134,7 @@ const QString x11Unloaded = QStringLiteral(
     "X11 (Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.)");
 const QString waylandUnreached
     = QStringLiteral("Wayland (Failed to create wl_display (No such file or directory))");
+const QString waylandLeftOut = QStringLiteral("Wayland (XDG_RUNTIME_DIR is not set)");
 const QString waylandMissing
     = QStringLiteral("Wayland (Could not find the Qt platform plugin \"wayland\" in \"\")");
 
@@ -308,16 +320,21 @@ private slots:
         QTest::addColumn<QString>("platforms");
         QTest::addColumn<Messages>("messages");
         QTest::addColumn<QString>("reason");
-        const Messages neitherAnswers {x11NoDisplay, foundNotLoaded("xcb"), noWaylandDisplay,
+        const Messages neitherAnswers {x11NoDisplay, foundNotLoaded("xcb"), noWaylandDisplay64,
             foundNotLoaded("wayland"), noPlatformAtAll};
         const QString bothUnreached = "tried " + x11Unreached + " and " + waylandUnreached;
-        QTest::newRow("neither answers") << "xcb;wayland" << neitherAnswers << bothUnreached;
+        QTest::newRow("neither answers, 6.4") << "xcb;wayland" << neitherAnswers << bothUnreached;
+        QTest::newRow("neither answers, 6.8 and 6.11")
+            << "xcb;wayland"
+            << Messages {x11NoDisplay, cursorLibraryAdvice68, foundNotLoaded("xcb"),
+                   noWaylandDisplay68, foundNotLoaded("wayland"), noPlatformAtAll}
+            << bothUnreached;
         QTest::newRow("names in capitals") << "XCB;Wayland" << neitherAnswers << bothUnreached;
         QTest::newRow("a platform's arguments")
             << "xcb:nograb;wayland" << neitherAnswers << bothUnreached;
         QTest::newRow("x11's plugin found, not loaded")
             << "xcb;wayland"
-            << Messages {foundNotLoaded("xcb"), noWaylandDisplay, foundNotLoaded("wayland"),
+            << Messages {foundNotLoaded("xcb"), noWaylandDisplay64, foundNotLoaded("wayland"),
                    noPlatformAtAll}
             << "tried " + x11Unloaded + " and " + waylandUnreached;
         QTest::newRow("no wayland plugin")
@@ -327,15 +344,35 @@ private slots:
         QTest::newRow("x11's plugin not loaded, no wayland plugin")
             << "xcb;wayland" << Messages {foundNotLoaded("xcb"), waylandNotFound, noPlatformAtAll}
             << "tried " + x11Unloaded + " and " + waylandMissing;
-        QTest::newRow("one platform without a display")
+        // Qt was given X11 only; Wayland's reason comes last, from the program.
+        QTest::newRow("wayland left out, 6.4")
+            << "xcb;wayland"
+            << Messages {x11NoDisplay, foundNotLoaded("xcb"), noPlatformAtAll,
+                   waylandNoRuntimeFolder}
+            << "tried " + x11Unreached + " and " + waylandLeftOut;
+        QTest::newRow("wayland left out, 6.8 and 6.11")
+            << "xcb;wayland"
+            << Messages {x11NoDisplay, cursorLibraryAdvice68, foundNotLoaded("xcb"),
+                   noPlatformAtAll, waylandNoRuntimeFolder}
+            << "tried " + x11Unreached + " and " + waylandLeftOut;
+        QTest::newRow("one platform without a display, 6.4")
             << "xcb" << Messages {x11NoDisplay, foundNotLoaded("xcb"), noPlatformAtAll}
             << "could not connect to display :65000";
+        QTest::newRow("one platform without a display, 6.8 and 6.11")
+            << "xcb"
+            << Messages {x11NoDisplay, cursorLibraryAdvice68, foundNotLoaded("xcb"),
+                   noPlatformAtAll}
+            << "could not connect to display :65000";
+        QTest::newRow("wayland alone, 6.8 and 6.11")
+            << "wayland"
+            << Messages {noWaylandDisplay68, foundNotLoaded("wayland"), noPlatformAtAll}
+            << noWaylandDisplay68.text;
         QTest::newRow("one platform's plugin not loaded")
             << "xcb" << Messages {foundNotLoaded("xcb"), noPlatformAtAll}
             << "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.";
-        QTest::newRow("eglfs without a runtime folder")
+        QTest::newRow("eglfs without a runtime folder, 6.4")
             << "eglfs" << Messages {noRuntimeFolder, noDrmDevice} << "Could not find DRM device!";
-        QTest::newRow("aborted at a warning on another matter")
+        QTest::newRow("nothing said of the platform: Qt's last word")
             << "eglfs" << Messages {noRuntimeFolder} << noRuntimeFolder.text;
     }
 
@@ -347,37 +384,61 @@ private slots:
         QCOMPARE(forms::startupFailureReason(platforms, messages), reason);
     }
 
-    // Where the user asked Qt to abort at a warning or a critical message, the one line is said
-    // before Qt aborts, instead of nothing at all.
-    void lineBeforeQtsOwnAbort_data()
+    // Where the user asked Qt to abort at its Nth warning or critical message, Qt counts each
+    // message once and prints the one it aborts at, as in any Qt program; no line claims that
+    // the window system failed.
+    void fatalMessageVariables_data()
     {
         QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("platforms");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("fatal warnings") << "QT_FATAL_WARNINGS"
-                                        << "xcb"
-                                        << "could not connect to display :65000";
-        QTest::newRow("fatal criticals") << "QT_FATAL_CRITICALS"
-                                         << "xcb;wayland"
-                                         << "tried " + x11Unreached + " and " + waylandUnreached;
+        QTest::addColumn<bool>("aborts");
+        QTest::addColumn<QString>("firstLine"); // of standard error
+        const QString unknownStyle
+            = QStringLiteral("QApplication: invalid style override 'bogus' passed, ignoring it.");
+        QTest::newRow("first warning, no display")
+            << "QT_FATAL_WARNINGS"
+            << "1"
+            << "xcb" << true << "qt.qpa.xcb: could not connect to display :65000";
+        QTest::newRow("first critical, no display")
+            << "QT_FATAL_CRITICALS"
+            << "1"
+            << "xcb;wayland" << true << "qt.qpa.xcb: could not connect to display :65000";
+        QTest::newRow("second warning, one warned") << "QT_FATAL_WARNINGS"
+                                                    << "2"
+                                                    << "offscreen" << false << unknownStyle;
+        QTest::newRow("third warning, one warned") << "QT_FATAL_WARNINGS"
+                                                   << "3"
+                                                   << "offscreen" << false << unknownStyle;
     }
 
-    void lineBeforeQtsOwnAbort()
+    void fatalMessageVariables()
     {
 #ifdef Q_OS_WIN
         QSKIP("X11 and Wayland are Linux's");
 #endif
         QFETCH(QString, variable);
+        QFETCH(QString, count);
         QFETCH(QString, platforms);
-        QFETCH(QString, reason);
+        QFETCH(bool, aborts);
+        QFETCH(QString, firstLine);
         QTemporaryDir runtime;
         QProcessEnvironment environment = waylandSessionWithoutX11();
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", platforms);
-        environment.insert(variable, "1");
-        const ProbeResult result = runProcess(QStringLiteral(PROGRAM), {}, environment);
-        QCOMPARE(result.status, QProcess::CrashExit);
-        QCOMPARE(result.err, "sudoku-board: cannot start the window system: " + reason + "\n");
+        environment.insert("QT_STYLE_OVERRIDE", "bogus");
+        environment.insert(variable, count);
+        const ProbeResult result
+            = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
+        QVERIFY2(!result.err.contains("cannot start the window system"), qPrintable(result.err));
+        QCOMPARE(result.err.section(u'\n', 0, 0), firstLine);
+        if (aborts) {
+            QCOMPARE(result.status, QProcess::CrashExit);
+        } else {
+            QCOMPARE(result.status, QProcess::NormalExit);
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.out, "platform=" + platforms + "\n");
+        }
     }
 
     // No window without its components: newForm() is the only way to make one.
@@ -502,40 +563,133 @@ private slots:
     void userPlatformKept()
     {
         QFETCH(QString, choice);
+        QTemporaryDir runtime;
         QProcessEnvironment environment = waylandSessionWithoutX11();
         environment.insert("QT_QPA_PLATFORM", choice);
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
         const ProbeResult result
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QStringLiteral("platform=offscreen\n"));
-        // When a later platform of the list starts, the earlier ones' failures go unsaid.
-        QVERIFY2(
-            !result.err.contains("xcb") && !result.err.contains("display"), qPrintable(result.err));
+        // When a later platform of the list starts, the earlier ones' failures go unsaid, Qt's
+        // advice on X11's cursor library too (the plugin loaded, so the library is there).
+        QCOMPARE(result.err, QString());
     }
 
     // Unless the user chose, X11 comes first even in a Wayland session (the fixed border and the
     // window's place need it): here, where no X server answers and no Wayland compositor either,
-    // the one line says that both were tried and why each failed.
+    // the one line says that both were tried and why each failed, and nothing else is said. A
+    // Wayland that libwayland could not look for is not asked.
+    void x11FirstUnlessChosen_data()
+    {
+        QTest::addColumn<QString>("runtimeFolder"); // "made": a new folder; "unset"; or a path
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<QString>("waylandReason"); // empty: Qt's own, where it asked
+        QTest::newRow("a runtime folder") << "made"
+                                          << "sudoku-board-no-such-display"
+                                          << "";
+        QTest::newRow("no runtime folder") << "unset"
+                                           << "sudoku-board-no-such-display"
+                                           << "XDG_RUNTIME_DIR is not set";
+        QTest::newRow("runtime folder empty") << ""
+                                              << ""
+                                              << "XDG_RUNTIME_DIR is not set";
+        QTest::newRow("runtime folder a file") << "/dev/null"
+                                               << "wayland-0"
+                                               << "XDG_RUNTIME_DIR is not a folder";
+        QTest::newRow("runtime folder not a path") << "run"
+                                                   << "wayland-0"
+                                                   << "XDG_RUNTIME_DIR is not a folder";
+        QTest::newRow("no runtime folder, display a path") << "unset"
+                                                           << "/nonexistent/sudoku-board-display"
+                                                           << "";
+    }
+
     void x11FirstUnlessChosen()
     {
 #ifdef Q_OS_WIN
         QSKIP("the rule is Linux's: Windows has one window system");
 #endif
+        QFETCH(QString, runtimeFolder);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(QString, waylandReason);
+        QTemporaryDir made;
         QProcessEnvironment environment = waylandSessionWithoutX11();
         environment.remove("QT_QPA_PLATFORM");
+        environment.remove("WAYLAND_SOCKET");
+        environment.insert("WAYLAND_DISPLAY", waylandDisplay);
+        environment.remove("XDG_RUNTIME_DIR");
+        if (runtimeFolder != "unset")
+            environment.insert(
+                "XDG_RUNTIME_DIR", runtimeFolder == "made" ? made.path() : runtimeFolder);
         const ProbeResult result
             = runProcess(QStringLiteral(STARTUP_PROBE), {"platform", "ok"}, environment);
         QCOMPARE(result.exitCode, 217);
-        // Wayland's own failure where Qt's plugin for it is installed (Debian: qt6-wayland, as
-        // setup.sh --test has it), else the loader's word that it is missing.
-        const bool waylandInstalled = QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
-            + QStringLiteral("/platforms/libqwayland-generic.so"));
-        // libwayland may add a line of its own, on its runtime folder.
-        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
-        QVERIFY2(
-            lines.contains("startup_probe: cannot start the window system: tried " + x11Unreached
-                + " and " + (waylandInstalled ? waylandUnreached : waylandMissing)),
-            qPrintable(result.err));
+        // Where Qt asked: Wayland's own failure where Qt's plugin for it is installed (Debian:
+        // qt6-wayland, as setup.sh --test has it), else the loader's word that it is missing.
+        const bool waylandInstalled
+            = !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
+                   .entryList({QStringLiteral("libqwayland*")})
+                   .isEmpty();
+        const QString wayland = !waylandReason.isEmpty() ? "Wayland (" + waylandReason + ")"
+            : waylandInstalled                           ? waylandUnreached
+                                                         : waylandMissing;
+        QCOMPARE(result.err,
+            "startup_probe: cannot start the window system: tried " + x11Unreached + " and "
+                + wayland + "\n");
+    }
+
+    // The program gives Qt its choices of window system without leaving them in the environment
+    // that child processes inherit (a session bus that libdbus starts outlives the program); a
+    // user's own values stay as set. On an Xvfb of the test's own.
+    void ownChoicesLeaveNoTrace_data()
+    {
+        QTest::addColumn<QStringList>("userValues");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the program's own")
+            << QStringList {} << "platform=xcb\nQT_QPA_PLATFORM unset\nQT_XCB_NO_MITSHM unset\n";
+        QTest::newRow("the user's") << QStringList {"QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=0"}
+                                    << "platform=xcb\nQT_QPA_PLATFORM=xcb\nQT_XCB_NO_MITSHM=0\n";
+        QTest::newRow("the user's, empty") << QStringList {
+            "QT_XCB_NO_MITSHM="} << "platform=xcb\nQT_QPA_PLATFORM unset\nQT_XCB_NO_MITSHM=\n";
+    }
+
+    void ownChoicesLeaveNoTrace()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("X11's variables");
+#else
+        QFETCH(QStringList, userValues);
+        QFETCH(QString, expected);
+        QProcess xvfb;
+        const auto stopXvfb = qScopeGuard([&xvfb] {
+            xvfb.terminate();
+            if (!xvfb.waitForFinished(5000))
+                xvfb.kill();
+            xvfb.waitForFinished();
+        });
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            QSKIP("no Xvfb");
+        xvfb.setStandardErrorFile(QProcess::nullDevice());
+        xvfb.start(program, {"-displayfd", "1", "-nolisten", "tcp"});
+        QByteArray display;
+        while (!display.endsWith('\n') && xvfb.waitForReadyRead(10000))
+            display += xvfb.readAllStandardOutput();
+        QVERIFY2(!display.trimmed().isEmpty(), "Xvfb gave no display");
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", ':' + QString::fromLatin1(display.trimmed()));
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("QT_XCB_NO_MITSHM");
+        for (const QString &value : userValues)
+            environment.insert(value.section(u'=', 0, 0), value.section(u'=', 1));
+        const ProbeResult result
+            = runProcess(QStringLiteral(STARTUP_PROBE), {"environment", "ok"}, environment);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, expected);
+#endif
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTest>
@@ -19,13 +20,16 @@
 #include <QDBusServer>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QScopeGuard>
 #endif
 #ifdef SUDOKU_BOARD_XCB
 #include <QCloseEvent>
 #include <QWidget>
 
 #include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <climits>
@@ -99,10 +103,39 @@ int showToScreenReaders()
 }
 #endif
 
+// A shown window grows while the process is at its open-file limit, so that Qt needs a new
+// buffer for its pixels. 0 once it is drawn, 2 when it could not be tried.
+int growAtTheLimit()
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 2;
+    const rlimit saved = limit;
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowestFree < 0)
+        return 2;
+    ::close(lowestFree);
+    limit.rlim_cur = rlim_t(lowestFree); // the soft limit only, so that it can be lifted
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 2;
+    window.resize(800, 600);
+    window.repaint();
+    QCoreApplication::processEvents();
+    setrlimit(RLIMIT_NOFILE, &saved);
+    return 0;
+}
+
 int runChild(const QByteArray &mode)
 {
     if (mode == "destroyed")
         return destroyFromOutside();
+    if (mode == "grow")
+        return growAtTheLimit();
 #if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
     if (mode == "bridge")
         return showToScreenReaders();
@@ -445,6 +478,35 @@ private slots:
         CANARY(arrived, QT_VERSION < QT_VERSION_CHECK(6, 8, 0),
             "after a message of 63 MiB or more a connection reads nothing more",
             "src/forms/qtfaults/dbusreadlimit.cpp can go once the oldest Qt supported is "
+            "without it");
+    }
+#endif
+#ifdef SUDOKU_BOARD_XCB
+    // qtfaults/xcbsharedmemory.h: a window that grows at the open-file limit, on an Xvfb of the
+    // test's own. Without X11's shared memory (the guard's choice) it is drawn; with it, Qt
+    // waits for the new buffer's descriptor, which the process cannot take, or, where libxcb
+    // sees the descriptor dropped, loses the connection and ends with 1.
+    void sharedMemoryWindowAtTheLimit()
+    {
+        QProcess xvfb;
+        const auto stop = qScopeGuard([&xvfb] { stopServer(xvfb); });
+        std::optional<QProcessEnvironment> environment = ownDisplay(xvfb);
+        if (!environment)
+            QSKIP("no Xvfb");
+        environment->insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+        const ChildResult guarded = runChildProcess(QStringLiteral("grow"), 20000, *environment);
+        QVERIFY2(guarded.finished && guarded.exitCode == 0,
+            qPrintable(
+                QStringLiteral("without shared memory: exit code %1").arg(guarded.exitCode)));
+        environment->remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+        const ChildResult child = runChildProcess(QStringLiteral("grow"), 5000, *environment);
+        qInfo("with shared memory the child %s",
+            child.finished ? qPrintable(QStringLiteral("ended with %1").arg(child.exitCode))
+                           : "waited for good");
+        CANARY(child.finished && child.exitCode == 0, true,
+            "a window at the open-file limit waits for good for its shared-memory buffer, or "
+            "loses its X connection",
+            "src/forms/qtfaults/xcbsharedmemory.h can go once the oldest Qt supported is "
             "without it");
     }
 #endif

@@ -4,9 +4,12 @@
 #
 # Usage: program-end.sh PATH/TO/sudoku-board
 # How the program ends where others decide it, on Xvfb with no window manager:
-#  - under each open-file limit from 6 to 20 it either shows the board drawn or ends at once
-#    with exit status 217 and the one line "cannot start the window system: Too many open
-#    files": never a core dump, a black window or a hang;
+#  - under each open-file limit from 6 to 20 it either shows the board drawn with its input
+#    context loaded (Qt's compose plugin, which dead keys need) or ends at once with exit
+#    status 217 and the one line "cannot start the window system: Too many open files": never
+#    a core dump, a black window, a window without input method or a hang;
+#  - started with standard input, output or error closed, it shows the board and ends with 0
+#    when the window is destroyed: no warning of its own reaches the X connection;
 #  - another X client destroying the board's window (xdotool windowclose) ends it with 0;
 #  - destroying the error report goes on, as its close box does;
 #  - the X server going away ends it with 1 and Qt's line.
@@ -45,6 +48,17 @@ board_window() {
     xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 | grep .
 }
 
+# What the process $1 and each of its threads wait on, for a failure's message.
+threads_of() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "  $(cat "$task/comm" 2>/dev/null) in $(cat "$task/wchan" 2>/dev/null)"
+    done
+    if command -v gdb >/dev/null; then
+        gdb -p "$1" -batch -ex 'thread apply all bt 20' 2>/dev/null | grep '^#\|^Thread'
+    fi
+}
+
 # Sets app_window once the board's window shows; true too when the process $1 has ended.
 window_or_end() {
     app_window=$(board_window) || has_ended "$1"
@@ -58,8 +72,8 @@ mkdir -p "$session_dir/empty"
 painted_from=
 for limit in 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     log=$session_dir/limit-$limit.log
-    (cd "$session_dir/empty" && ulimit -n "$limit" && QT_QPA_PLATFORM=xcb exec "$binary") \
-        >"$log" 2>&1 &
+    (cd "$session_dir/empty" && ulimit -n "$limit" && QT_QPA_PLATFORM=xcb QT_IM_MODULE=compose \
+        exec "$binary") >"$log" 2>&1 &
     pid=$!
     app_window=
     wait_for 20 window_or_end "$pid" || fail "limit $limit: neither a window nor an end within 20 s"
@@ -76,6 +90,8 @@ for limit in 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     read_geometry
     wait_for 10 board_drawn || fail "limit $limit: the window shows no board (black: $(client_pixel 3 3))"
     ! grep -q 'Too many open files' "$log" || fail "limit $limit: drawn, but short of descriptors: $(cat "$log")"
+    grep -q 'libcomposeplatforminputcontextplugin' "/proc/$pid/maps" \
+        || fail "limit $limit: drawn, but Qt could not load its input context: $(cat "$log")"
     xdotool windowclose "$app_window"
     ended_within "$pid" 10 || fail "limit $limit: destroying the window did not end the program"
     [[ $status == 0 ]] || fail "limit $limit: the destroyed window ended it with $status, not 0"
@@ -83,6 +99,34 @@ for limit in 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     note "limit $limit: board drawn; the window destroyed, it ended with 0"
 done
 [[ -n $painted_from ]] || fail "the board was drawn under none of the limits"
+
+# Each standard descriptor closed in turn. The X connection would take the lowest free number;
+# the style Qt does not know makes it warn while the window system starts.
+for fd in 0 1 2; do
+    log=$session_dir/closed-$fd.log
+    (
+        cd "$session_dir/empty" || exit
+        export QT_STYLE_OVERRIDE=sudoku-board-no-such-style
+        unset QT_QPA_PLATFORM # the program's own choice
+        case $fd in
+        0) exec "$binary" <&- ;;
+        1) exec "$binary" >&- ;;
+        2) exec "$binary" 2>&- ;;
+        esac
+    ) >"$log" 2>&1 &
+    pid=$!
+    app_window=
+    wait_for 20 window_or_end "$pid" \
+        || fail "descriptor $fd closed: no window within 20 s: $(cat "$log")"$'\n'"$(threads_of "$pid")"
+    [[ -n $app_window ]] || fail "descriptor $fd closed: the program ended: $(cat "$log")"
+    frame_window=$app_window
+    read_geometry
+    wait_for 10 board_drawn || fail "descriptor $fd closed: the window shows no board"
+    xdotool windowclose "$app_window"
+    ended_within "$pid" 10 || fail "descriptor $fd closed: destroying the window did not end the program"
+    [[ $status == 0 ]] || fail "descriptor $fd closed: it ended with $status, not 0: $(cat "$log")"
+    note "descriptor $fd closed: board drawn; the window destroyed, it ended with 0"
+done
 
 # The error report destroyed: the program goes on and answers the next load; then the board
 # destroyed ends it.
