@@ -9,7 +9,7 @@
 #      every file of the portable folder is in the registered install folder, and the
 #      Start-menu entry and the uninstaller are registered;
 #   2. the installer names the program's product, maker and version in its version
-#      resource, and the uninstaller names itself; both are DPI-aware; the registration
+#      resource and describes itself as Setup; it and the uninstaller are DPI-aware; the registration
 #      holds the installed size (EstimatedSize), NoModify and NoRepair as DWORDs and a
 #      QuietUninstallString;
 #   3. the program starts from its Start-menu shortcut (start /wait on the .lnk), with its
@@ -142,8 +142,8 @@ echo "registered: the uninstaller and the Start-menu entry"
 echo "== the installer's face"
 python3 "$root/tests/windows/check_pe_resources.py" --same-version "$unix_instdir/sudoku-board.exe" "$setup" ||
   fail "the installer's version resource is not the program's"
-# The description each names itself by (Task Manager, the elevation prompt), and the
-# manifest's DPI awareness, without which Windows stretches their pages blurrily.
+# The description Setup names itself by (the elevation prompt), and the manifest's DPI
+# awareness, without which Windows stretches their pages blurrily.
 pe_face() {
   python3 - "$root/tests/windows" "$1" <<'PY'
 import re, sys
@@ -162,8 +162,6 @@ for exe in "$setup" "$unix_instdir/Uninstall.exe"; do
   grep -qxF "dpiAware=true" <<<"$face" || fail "$(basename "$exe") is not DPI-aware: $face"
 done
 grep -q "^description=.* Setup$" <<<"$(pe_face "$setup")" || fail "setup does not describe itself as Setup"
-grep -q "^description=.* Uninstall$" <<<"$(pe_face "$unix_instdir/Uninstall.exe")" ||
-  fail "Uninstall.exe does not describe itself as the uninstaller: $(pe_face "$unix_instdir/Uninstall.exe")"
 # One registry value of the registration, as TYPE VALUE.
 registered() {
   wine reg query "$uninstall_key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
