@@ -57,7 +57,8 @@ set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
 # What CPack's script lacks (installer.nsh.in): the running-copy guard, which has to come
 # before CPack's own removal of an installed version (so that is installer.nsh's too), the
 # Start-menu entry, the version resource, the finish page, the registration's values, and an
-# uninstaller that leaves another folder's registration alone.
+# uninstaller that leaves another folder's registration alone and removes the parent folders
+# that Setup made.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsh.in installer.nsh @ONLY)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${CMAKE_CURRENT_BINARY_DIR}/installer.nsh'")
