@@ -344,9 +344,9 @@ hry=$WINEPREFIX/drive_c/Hry
 mkdir "$hry"
 moved_to 'C:\Hry\Křížovky\sudoku-board' "$hry/Křížovky/sudoku-board"
 # The Start-menu entry names its program in Unicode, as Setup gives it to the shell (its ID
-# list). Wine's shell32 also writes an ANSI copy of the path into the link's LinkInfo, with
-# "ř" turned into "r", and starts the link from that copy ("File not found"); Windows' shell32
-# keeps the Unicode path there too. So the entry is read here, not started.
+# list). Wine's shell32 also writes a copy of the path in the ANSI code page into the link's
+# LinkInfo, with "ř" turned into "r", and starts the link from that copy ("File not found"):
+# so the entry is read here, not started (docs/windows.md).
 lnk=$(python3 - "$link" 'C:\Hry\Křížovky\sudoku-board\sudoku-board.exe' <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -365,7 +365,7 @@ if flags & 2:
     local = struct.unpack_from("<I", info, 16)[0]
     print("LinkInfo's ANSI path: %s" % info[local:info.index(b"\0", local)].decode("cp1252", "replace"))
 PY
-) || fail "the Start-menu entry: $lnk"
+) 2>&1 || fail "the Start-menu entry: $lnk"
 echo "$lnk"
 
 echo "== an uninstaller left in another folder"
