@@ -57,17 +57,9 @@ set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
 # What CPack's script lacks (installer.nsh.in): the running-copy guard, which has to come
 # before CPack's own removal of an installed version (so that is installer.nsh's too), the
 # Start-menu entry, the version resource, the finish page, the registration's values, and an
-# uninstaller that leaves another folder's registration alone.
+# uninstaller that leaves another folder's registration alone and removes the parent folders
+# that Setup made.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
-set(SB_UNINSTALL_FINALIZE "")
-if(WIN32)
-  find_package(Python3 COMPONENTS Interpreter)
-  if(Python3_Interpreter_FOUND)
-    set(SB_UNINSTALL_FINALIZE "!uninstfinalize '\"${Python3_EXECUTABLE}\" \"${CMAKE_CURRENT_LIST_DIR}/uninstaller-version.py\" \"%1\" \"FileDescription=${CPACK_NSIS_PACKAGE_NAME} Uninstall\"' = 0")
-  else()
-    message(WARNING "No Python: the uninstaller carries Setup's version texts")
-  endif()
-endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsh.in installer.nsh @ONLY)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${CMAKE_CURRENT_BINARY_DIR}/installer.nsh'")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "!insertmacro SB_CREATE_ICONS")

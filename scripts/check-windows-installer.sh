@@ -9,7 +9,7 @@
 #      every file of the portable folder is in the registered install folder, and the
 #      Start-menu entry and the uninstaller are registered;
 #   2. the installer names the program's product, maker and version in its version
-#      resource, and the uninstaller names itself; both are DPI-aware; the registration
+#      resource and describes itself as Setup; it and the uninstaller are DPI-aware; the registration
 #      holds the installed size (EstimatedSize), NoModify and NoRepair as DWORDs and a
 #      QuietUninstallString;
 #   3. the program starts from its Start-menu shortcut (start /wait on the .lnk), with its
@@ -19,12 +19,16 @@
 #      code and leave every file, the Start-menu entry and the registration as they were;
 #      started with their pages, each asks to close it before its first page;
 #   5. it ends with 0 when its window is asked to close; the installer, silent, installs
-#      again over the installed copy;
-#   6. installed again into another folder (/D=), nothing is left of the first folder; an
-#      uninstaller left in a third folder removes its own folder and leaves the live
-#      install's registration, install-folder record and Start-menu entry;
-#   7. the uninstaller, silent, removes every file the installer put there, the folder, the
-#      Start-menu entry, the registration and the maker's registry key.
+#      again over the installed copy, also when given a quoted "/D=...", which NSIS ignores;
+#   6. installed again into another folder (/D=C:\Hry\Křížovky\..., a name outside the ANSI
+#      code page), nothing is left of the first folder, and the Start-menu entry names the
+#      program in Unicode; an uninstaller left in another folder removes its own folder and
+#      leaves the live install's registration, install-folder record and Start-menu entry;
+#      installed again into a third folder, the folders Setup made for the second are gone,
+#      and C:\Hry, there before, stays;
+#   7. the uninstaller, silent, removes every file the installer put there, the folder and
+#      the parents Setup made for it, the Start-menu entry, the registration and the maker's
+#      registry key.
 #   8. the installer's pages, led through by its Next button: the version in the title and
 #      on the welcome page, the libraries' licences on the licence page, the product's own
 #      line at the foot, and on the finish page the user's folder, as the Start-menu entry
@@ -142,8 +146,8 @@ echo "registered: the uninstaller and the Start-menu entry"
 echo "== the installer's face"
 python3 "$root/tests/windows/check_pe_resources.py" --same-version "$unix_instdir/sudoku-board.exe" "$setup" ||
   fail "the installer's version resource is not the program's"
-# The description each names itself by (Task Manager, the elevation prompt), and the
-# manifest's DPI awareness, without which Windows stretches their pages blurrily.
+# The description Setup names itself by (the elevation prompt), and the manifest's DPI
+# awareness, without which Windows stretches their pages blurrily.
 pe_face() {
   python3 - "$root/tests/windows" "$1" <<'PY'
 import re, sys
@@ -162,8 +166,30 @@ for exe in "$setup" "$unix_instdir/Uninstall.exe"; do
   grep -qxF "dpiAware=true" <<<"$face" || fail "$(basename "$exe") is not DPI-aware: $face"
 done
 grep -q "^description=.* Setup$" <<<"$(pe_face "$setup")" || fail "setup does not describe itself as Setup"
-grep -q "^description=.* Uninstall$" <<<"$(pe_face "$unix_instdir/Uninstall.exe")" ||
-  fail "Uninstall.exe does not describe itself as the uninstaller: $(pe_face "$unix_instdir/Uninstall.exe")"
+# A string value of the registry, NAME "" for the key's default, as Windows has it: reg
+# query writes it in the console's code page, reg export in UTF-16.
+reg_string() {
+  local file=$work/export.reg try
+  for try in 1 2; do # a Wine start on a busy machine now and then ends without a word
+    rm -f "$file"
+    wine reg export "$1" "$(wine winepath -w "$file" 2>/dev/null | tr -d '\r')" /y </dev/null >/dev/null 2>&1 &&
+      break
+  done
+  [[ -f $file ]] || return 1
+  PYTHONIOENCODING=utf-8 python3 - "$file" "$2" <<'PY'
+import re, sys
+want = "@=" if sys.argv[2] == "" else '"%s"=' % sys.argv[2]
+for line in open(sys.argv[1], "rb").read().decode("utf-16").splitlines():
+    if line.startswith(want + '"') and line.endswith('"'):
+        print(re.sub(r'\\(.)', r'\1', line[len(want) + 1:-1]))
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+# The folder the installer registers.
+install_folder() {
+  reg_string "$key" ""
+}
 # One registry value of the registration, as TYPE VALUE.
 registered() {
   wine reg query "$uninstall_key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
@@ -276,32 +302,71 @@ wait "$start_pid" || status=$?
 wineserver -w
 echo "it ended with 0 when its window was closed"
 
-echo "== installed again over itself, silent"
-# The installed version is removed by its own uninstaller first, then installed anew.
-wine "$setup" /S </dev/null >"$work/reinstall.log" 2>&1 || fail "the installer ended with $?"
+echo "== installed again over itself, silent, with a quoted /D="
+# The installed version is removed by its own uninstaller first, then installed anew. NSIS
+# takes /D= only unquoted and last: a quoted one, as cmd passes it on, is ignored, and Setup
+# installs into the folder it would have chosen (README.md and docs/windows.md say so).
+printf '"%s" /S "/D=C:\\Games\\sudoku-board"\r\nexit /b %%errorlevel%%\r\n' \
+  "$(wine winepath -w "$setup" 2>/dev/null | tr -d '\r')" >"$work/quoted-d.bat"
+wine cmd /c "$(wine winepath -w "$work/quoted-d.bat" 2>/dev/null | tr -d '\r')" \
+  </dev/null >"$work/reinstall.log" 2>&1 || fail "the installer ended with $?"
 wineserver -w
+[[ $(install_folder) == "$instdir" ]] || fail "with a quoted /D=, installed to $(install_folder), not $instdir"
+[[ ! -e $WINEPREFIX/drive_c/Games ]] || fail "a quoted /D= made C:\\Games"
 (cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "installed again, the install folder differs"
 [[ -f $link ]] || fail "installed again, there is no Start-menu entry"
-echo "the same files and the Start-menu entry"
+echo "the quoted /D= ignored: the same folder, the same files and the Start-menu entry"
 
-echo "== installed again into another folder, silent"
-old_instdir=$instdir
-old_unix_instdir=$unix_instdir
-wine "$setup" /S '/D=C:\Games\sudoku-board' </dev/null >"$work/moved.log" 2>&1 || fail "the installer ended with $?"
-wineserver -w
-instdir=$(wine reg query "$key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
-[[ $instdir == 'C:\Games\sudoku-board' ]] || fail "the install folder registered is $instdir"
-unix_instdir=$(wine winepath -u "$instdir" 2>/dev/null | tr -d '\r')
-if [[ -e $old_unix_instdir ]]; then
-  fail "left behind in $old_instdir: $(cd "$old_unix_instdir" && find . | tr '\n' ' ')"
-fi
-(cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
-diff -u "$work/expected.txt" "$work/installed.txt" || fail "moved, the install folder differs"
-[[ $(registered UninstallString) == "REG_SZ \"$instdir\\Uninstall.exe\"" ]] ||
-  fail "moved, the registered uninstaller is $(registered UninstallString)"
-[[ -f $link ]] || fail "moved, there is no Start-menu entry"
-echo "nothing is left of $old_instdir; $instdir holds the files and is registered"
+# moved_to WINDOWS-FOLDER UNIX-FOLDER: installs there with /D=, and checks that the folder
+# holds the files and is registered, and that nothing is left of the previous install folder.
+moved_to() {
+  local old_instdir=$instdir old_unix_instdir=$unix_instdir
+  wine "$setup" /S "/D=$1" </dev/null >"$work/moved.log" 2>&1 || fail "the installer ended with $?"
+  wineserver -w
+  instdir=$(install_folder)
+  [[ $instdir == "$1" ]] || fail "the install folder registered is $instdir, not $1"
+  unix_instdir=$2
+  if [[ -e $old_unix_instdir ]]; then
+    fail "left behind in $old_instdir: $(cd "$old_unix_instdir" && find . | tr '\n' ' ')"
+  fi
+  (cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
+  diff -u "$work/expected.txt" "$work/installed.txt" || fail "moved, the install folder differs"
+  [[ $(reg_string "$uninstall_key" UninstallString) == "\"$instdir\\Uninstall.exe\"" ]] ||
+    fail "moved, the registered uninstaller is $(reg_string "$uninstall_key" UninstallString)"
+  [[ -f $link ]] || fail "moved, there is no Start-menu entry"
+  echo "nothing is left of $old_instdir; $instdir holds the files and is registered"
+}
+
+echo "== installed again into a folder whose name is not in the ANSI code page, silent"
+# C:\Hry is there beforehand, empty: Setup makes only the two folders below it.
+hry=$WINEPREFIX/drive_c/Hry
+mkdir "$hry"
+moved_to 'C:\Hry\Křížovky\sudoku-board' "$hry/Křížovky/sudoku-board"
+# The Start-menu entry names its program in Unicode, as Setup gives it to the shell (its ID
+# list). Wine's shell32 also writes a copy of the path in the ANSI code page into the link's
+# LinkInfo, with "ř" turned into "r", and starts the link from that copy ("File not found"):
+# so the entry is read here, not started (docs/windows.md).
+lnk=$(python3 - "$link" 'C:\Hry\Křížovky\sudoku-board\sudoku-board.exe' <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+if not flags & 1:
+    sys.exit("the link has no ID list")
+size = struct.unpack_from("<H", data, 0x4C)[0]
+ids = data[0x4E:0x4E + size]
+for part in sys.argv[2].split("\\")[1:]:
+    if part.encode("utf-16-le") not in ids:
+        sys.exit("the link's ID list does not name %s in Unicode" % part)
+print("the ID list names every folder of %s in Unicode" % sys.argv[2])
+if flags & 2:
+    at = 0x4E + size
+    info = data[at:at + struct.unpack_from("<I", data, at)[0]]
+    local = struct.unpack_from("<I", info, 16)[0]
+    print("LinkInfo's ANSI path: %s" % info[local:info.index(b"\0", local)].decode("cp1252", "replace"))
+PY
+) 2>&1 || fail "the Start-menu entry: $lnk"
+echo "$lnk"
 
 echo "== an uninstaller left in another folder"
 leftover=$WINEPREFIX/drive_c/Leftover
@@ -310,13 +375,19 @@ cp "$unix_instdir/Uninstall.exe" "$leftover/"
 wine "$leftover/Uninstall.exe" /S </dev/null >"$work/leftover.log" 2>&1 || fail "the leftover uninstaller ended with $?"
 wineserver -w
 [[ ! -e $leftover ]] || fail "the leftover uninstaller left its folder: $(cd "$leftover" && find .)"
-[[ $(registered UninstallString) == "REG_SZ \"$instdir\\Uninstall.exe\"" ]] ||
+[[ $(reg_string "$uninstall_key" UninstallString) == "\"$instdir\\Uninstall.exe\"" ]] ||
   fail "the leftover uninstaller removed the live install's registration"
 wine reg query "$key" </dev/null >/dev/null 2>&1 || fail "the leftover uninstaller removed the install-folder record"
 [[ -f $link ]] || fail "the leftover uninstaller removed the Start-menu entry"
 (cd "$unix_instdir" && find . -type f | LC_ALL=C sort) >"$work/installed.txt"
 diff -u "$work/expected.txt" "$work/installed.txt" || fail "the leftover uninstaller changed the live install"
 echo "it removed its own folder; the live install, its registration and its entry stay"
+
+echo "== installed again into a third folder, silent"
+moved_to 'C:\Games\Puzzles\sudoku-board' "$WINEPREFIX/drive_c/Games/Puzzles/sudoku-board"
+[[ ! -e $hry/Křížovky ]] || fail "the folder that Setup made for the previous install stays: C:\\Hry\\Křížovky"
+[[ -d $hry ]] || fail "C:\\Hry, there before Setup, was removed"
+echo "the folders Setup made for the previous install removed; C:\\Hry, there before, stays"
 
 echo "== silent uninstall"
 wine "$unix_instdir/Uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
@@ -325,6 +396,9 @@ wineserver -w
 if [[ -e $unix_instdir ]]; then
   fail "left behind in the install folder: $(cd "$unix_instdir" && find . | tr '\n' ' ')"
 fi
+[[ ! -e $WINEPREFIX/drive_c/Games ]] ||
+  fail "the folders Setup made stay: $(cd "$WINEPREFIX/drive_c" && find Games | tr '\n' ' ')"
+[[ -d $hry ]] || fail "C:\\Hry, there before Setup, was removed"
 [[ ! -e $programs/sudoku-board ]] || fail "the Start-menu entry is still there"
 if wine reg query "$uninstall_key" </dev/null >/dev/null 2>&1; then
   fail "the uninstaller is still registered"
@@ -335,7 +409,8 @@ fi
 if wine reg query "${key%\\*}" </dev/null >/dev/null 2>&1; then
   fail "the maker's key ${key%\\*} stays"
 fi
-echo "every file, the folder, the entry, the registration and the maker's key removed"
+echo "every file, the folder and the parents Setup made (C:\\Games\\Puzzles, C:\\Games), the entry,"
+echo "the registration and the maker's key removed"
 echo "== the installer's pages"
 # Its window, page by page: the version in the title and on the welcome page, the licences,
 # the product's line at the foot, and on the finish page where zadani.txt goes. The Next
