@@ -16,10 +16,11 @@ packages=(
 # The Windows build (scripts/build-windows.sh): the cross compiler, Wine to run its tests,
 # NSIS and zip to package it, and what building Qt for Windows from Debian's source takes
 # (dpkg-dev and xz-utils unpack it, patch applies our patches/qtbase/; the host Qt's own tools
-# come with qt6-base-dev).
+# come with qt6-base-dev). fonts-noto-core gives the tests under Wine a face with Hebrew letters
+# (scripts/wine-run.sh).
 windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  nsis zip unzip dpkg-dev xz-utils patch perl fonts-wine fonts-noto-color-emoji
+  nsis zip unzip dpkg-dev xz-utils patch perl fonts-wine fonts-noto-color-emoji fonts-noto-core
 )
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)

@@ -33,13 +33,19 @@ done
 # Without a console QtTest writes to OutputDebugString, which nobody reads.
 export WINEQT_FORCE_STDERR_LOGGING=1
 # Qt's offscreen platform reads font files from one folder, and Windows' Arial is not there:
-# Liberation Sans alone, which has Arial's metrics, so that every family resolves to it.
+# Liberation Sans, which has Arial's metrics, so that every family resolves to it; beside it
+# Noto Sans Hebrew, which has no Latin letter to take from it, so that a right-to-left text is
+# drawn in letters and not in boxes.
 if [[ -z ${QT_QPA_FONTDIR:-} ]]; then
   export WINEQT_QPA_FONTDIR="Z:${wine_dir//\//\\}\\fonts"
 fi
 
 exec 9>"$wine_dir/lock"
 flock 9
+# Linked on every run, so that a prefix made before a face was added has it too.
+mkdir -p "$wine_dir/fonts"
+ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf \
+  /usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf "$wine_dir/fonts/"
 # One persistent server for the prefix, so that programs started one after the other (test
 # discovery, then the tests) do not each wait for Wine to start; it ends 60 s after the last.
 # Each open file of a Wine program is a descriptor in the server: a low limit lets the
@@ -48,11 +54,9 @@ flock 9
 if (ulimit -n 1024 2>/dev/null || true; exec wineserver -p60) </dev/null >/dev/null 2>&1 9>&-; then
   # A new server. Wine's own processes (services, devices, desktop) start with the first
   # program and live as long as the server: started now, they hold none of our output open.
-  # The prefix and the font folder are made once.
+  # The prefix is made once.
   if [[ ! -f $wine_dir/ready ]]; then
     init_wine_prefix "$wine_dir/wineboot.log" 9>&-
-    mkdir -p "$wine_dir/fonts"
-    ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$wine_dir/fonts/"
     touch "$wine_dir/ready"
   else
     wine wineboot </dev/null >"$wine_dir/wineboot-again.log" 2>&1 9>&- \

@@ -10,7 +10,10 @@
 #endif
 
 #include <QAccessible>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #ifdef SUDOKU_BOARD_ATSPI
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -178,6 +181,32 @@ public:
     }
 };
 #endif
+
+// The characters of the text that no face at hand draws, each once, named by code point
+// (a console under Wine prints them as "?").
+QString undrawable(const QString &text, const QFont &font)
+{
+    QList<char32_t> seen;
+    QStringList missing;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (QChar::isSpace(c) || seen.contains(c))
+            continue;
+        seen.append(c);
+        QTextLayout layout(QString::fromUcs4(&c, 1), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        const bool drawn
+            = !runs.isEmpty() && std::all_of(runs.cbegin(), runs.cend(), [](const QGlyphRun &run) {
+                  const QList<quint32> glyphs = run.glyphIndexes();
+                  return std::find(glyphs.cbegin(), glyphs.cend(), 0u) == glyphs.cend();
+              });
+        if (!drawn)
+            missing.append(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return missing.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -648,6 +677,14 @@ private slots:
             QVERIFY2(graphemes.isAtBoundary(), qPrintable(message));
             const int next = int(graphemes.toNextBoundary());
             QVERIFY2(std::minmax(left, right) == std::minmax(offset, next), qPrintable(message));
+        }
+        // Where no face has a letter (Hebrew under Wine, whose font folder holds Liberation
+        // Sans alone), it is drawn as a box a few pixels wide: nothing of it can be measured.
+        const QString missing = undrawable(content, edit.font());
+        if (seen == 0 && !missing.isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("no font face here has %1 (the field's font is %2): "
+                                            "each is drawn as a missing-glyph box")
+                                 .arg(missing, QFontInfo(edit.font()).family())));
         }
         QVERIFY(seen > 0);
     }
