@@ -66,8 +66,14 @@ key=$(sed -n 's/^Signed-By:[[:space:]]*\([^[:space:]]*\).*/\1/p' <<<"$entry")
 mirror="deb${key:+ [signed-by=$key]} $uri $suite main"
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sudoku-board
-# The root's name: what makes it, the package list of setup.sh among it.
-id=$(cat <(echo "$mirror") "$top/scripts/setup.sh" "$top/scripts/apt-source.sh" "$top/scripts/debian-root.sh" | sha256sum | cut -c1-12)
+# How the root is made; its name comes from that, setup.sh's package list among it.
+# A snapshot mirror's Release file may have expired; the key still proves it.
+make=(mmdebstrap --quiet --variant=apt --aptopt='Acquire::Check-Valid-Until "false"'
+  --customize-hook="copy-in $top/scripts/setup.sh $top/scripts/apt-source.sh /root"
+  --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /root/setup.sh --test'
+  --customize-hook='rm -f "$1"/root/setup.sh "$1"/root/apt-source.sh'
+  "$suite")
+id=$(cat <(echo "${make[*]//$top/} $mirror") "$top/scripts/setup.sh" "$top/scripts/apt-source.sh" | sha256sum | cut -c1-12)
 root=$cache/root-$suite-$id
 mkdir -p "$cache"
 start=$SECONDS
@@ -81,12 +87,7 @@ if $fresh || [[ ! -d $root ]]; then
   # One root per release: an older one's package list is out of date.
   rm -rf "$cache"/root-"$suite"-*
   echo "debian-root: making the $suite root from $uri (its log: $root.log)"
-  # A snapshot mirror's Release file may have expired; the key still proves it.
-  mmdebstrap --quiet --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' \
-    --customize-hook="copy-in $top/scripts/setup.sh $top/scripts/apt-source.sh /root" \
-    --customize-hook='chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /root/setup.sh --test' \
-    --customize-hook='rm -f "$1"/root/setup.sh "$1"/root/apt-source.sh' \
-    "$suite" "$root.tmp" "$mirror" >"$root.log" 2>&1 || {
+  "${make[@]}" "$root.tmp" "$mirror" >"$root.log" 2>&1 || {
     tail -n 30 "$root.log"
     rm -rf "$root.tmp"
     echo "debian-root: the $suite root could not be made" >&2
