@@ -74,11 +74,14 @@ step() {
 # The Linux steps in a Debian root: the root's own making as one step, then each of its steps
 # as one here. Status 1 from debian-root.sh is a step that failed inside, counted as such.
 leg() {
-  local suite=$1 name=$2 log start=$SECONDS status=0 result took rest
+  local suite=$1 name=$2 log start=$SECONDS status=0 result took rest inside=0
   log=$(mktemp)
   echo "=== $name"
   bash scripts/debian-root.sh "$suite" --steps "$log" || status=$?
-  record "$name: root and set-up" "$( ((status <= 1)) && echo passed || echo failed)" $((SECONDS - start))
+  while read -r result took rest; do inside=$((inside + took)); done <"$log"
+  inside=$((SECONDS - start - inside))
+  record "$name: root and set-up" "$( ((status <= 1)) && echo passed || echo failed)" \
+    $((inside > 0 ? inside : 0))
   while read -r result took rest; do
     record "$name: $rest" "$result" "$took"
   done <"$log"
