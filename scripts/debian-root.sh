@@ -79,7 +79,8 @@ mkdir -p "$cache"
 start=$SECONDS
 # Runs side by side share the root; one that makes it waits for them, and they for it.
 exec 9>"$cache/root-$suite.lock"
-flock -x 9
+flock -s 9
+if $fresh || [[ ! -d $root ]]; then flock -x 9; fi
 
 # The root: a release's essential packages and apt, then setup.sh --test run inside. Made
 # beside its place and renamed when whole, so that a broken make is never taken for the root.
