@@ -32,8 +32,13 @@ for option in "$@"; do
     *) echo "usage: scripts/test.sh [--skip-windows] [--host-only]" >&2; exit 2 ;;
   esac
 done
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # A Debian 13 machine is the leg itself.
-[[ $(. /etc/os-release && echo "$VERSION_CODENAME") != trixie ]] || roots=false
+[[ $release != trixie ]] || roots=false
+if $windows && [[ $release != bookworm ]]; then
+  echo "test.sh: the Windows steps run on Debian 12 only; here ($release) use --skip-windows" >&2
+  exit 2
+fi
 if $windows; then
   bash scripts/setup.sh --test --windows || exit 1
 else
