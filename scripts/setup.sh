@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
-# Installs the Debian 12 packages that building and running need; with --test, what the
-# tests need too; with --windows, what the Windows build and its checks need. Installs only what is
-# missing; does nothing when everything is there. --windows also adds a deb-src entry for
+# Installs the Debian packages (Debian 12, 13 or unstable) that building and running need; with
+# --test, what the tests need too; with --windows, what the Windows build and its checks need.
+# Installs only what is missing; does nothing when everything is there. --windows also adds a deb-src entry for
 # Debian's main, which building Qt for Windows from its source package needs.
 set -euo pipefail
+# shellcheck source=scripts/apt-source.sh
+. "$(dirname "$0")/apt-source.sh"
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -31,26 +33,7 @@ add_deb_src() {
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   if ! apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(COMPONENT)' |
     grep -qx "deb-src $codename main"; then
-    entry=$(awk -v RS= -v suite="$codename" '
-      $0 ~ /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && $0 ~ ("(^|\n)Suites:[^\n]*[ \t]" suite "([ \t]|\n|$)") &&
-      $0 ~ /(^|\n)Components:[^\n]*[ \t]main([ \t]|\n|$)/ {
-        n = split($0, lines, "\n")
-        for (i = 1; i <= n; i++)
-          if (lines[i] ~ /^(URIs|Signed-By):/) print lines[i]
-        exit
-      }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-    if [[ -z $entry ]]; then  # the one-line format: deb [options] URI SUITE COMPONENTS...
-      entry=$(awk -v suite="$codename" '$1 == "deb" {
-          opts = ""; i = 2
-          if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
-          if ($(i + 1) != suite) next
-          for (c = i + 2; c <= NF; c++) if ($c == "main") {
-            print "URIs: " $i
-            if (match(opts, /signed-by=[^] ]+/)) print "Signed-By: " substr(opts, RSTART + 10, RLENGTH - 10)
-            exit
-          }
-        }' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true)
-    fi
+    entry=$(apt_main_entry "$codename")
     [[ -n $entry ]] || { echo "setup.sh: no apt source for $codename main to take the mirror from" >&2; exit 1; }
     echo "Adding a deb-src entry for $codename main"
     printf 'Types: deb-src\n%s\nSuites: %s\nComponents: main\n' \
@@ -67,11 +50,11 @@ for option in "$@"; do
   case $option in
     --test)
       packages+=(
-        libbenchmark-dev clang clang-format libclang-rt-14-dev python3
+        libbenchmark-dev clang clang-format libclang-rt-dev python3
         xvfb x11-utils xdotool xclip wmctrl imagemagick openbox xfwm4 metacity mutter kwin-x11
         kwin-style-breeze icewm fluxbox dbus-x11 libxcb-damage0-dev qt6-wayland
         orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core python3-pyatspi
-        gir1.2-atspi-2.0 gdb libxcb-xtest0-dev
+        gir1.2-atspi-2.0 gdb libxcb-xtest0-dev mmdebstrap
         desktop-file-utils appstream lintian man-db dpkg-dev file icoutils
       ) ;;
     --windows) packages+=("${windows[@]}") deb_src=true ;;

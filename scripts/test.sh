@@ -8,10 +8,13 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; a Ninja Multi-Config build and its tests;
 # the fuzz target; the X11 checks, one run of the start-up benchmark and the package checks;
 # then the Windows build (Qt for Windows from its cache), its tests under Wine, its resources
-# and the Wine checks.
+# and the Wine checks; last the same Linux steps again in a minimal Debian 13 root
+# (scripts/debian-root.sh trixie), each counted as a step of its own, "debian 13: NAME".
+# The Windows steps run on this machine (Debian 12) only, not in the Debian 13 root.
 #
 #   scripts/test.sh                  everything (what CI runs)
 #   scripts/test.sh --skip-windows   the Linux steps only: no Qt for Windows, no Wine
+#   scripts/test.sh --host-only      no Debian 13 root: this machine's steps only
 #
 # Each ctest step keeps every test's output, passed or failed, in ctest-STEP.xml (JUnit) in
 # its build folder. CMAKE_BUILD_PARALLEL_LEVEL sets the build jobs and SUDOKU_BOARD_TEST_JOBS
@@ -21,12 +24,21 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top" || exit 1
 
 windows=true
+roots=true
 for option in "$@"; do
   case $option in
     --skip-windows) windows=false ;;
-    *) echo "usage: scripts/test.sh [--skip-windows]" >&2; exit 2 ;;
+    --host-only) roots=false ;;
+    *) echo "usage: scripts/test.sh [--skip-windows] [--host-only]" >&2; exit 2 ;;
   esac
 done
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+# A Debian 13 machine is the leg itself.
+[[ $release != trixie ]] || roots=false
+if $windows && [[ $release != bookworm ]]; then
+  echo "test.sh: the Windows steps run on Debian 12 only; here ($release) use --skip-windows" >&2
+  exit 2
+fi
 if $windows; then
   bash scripts/setup.sh --test --windows || exit 1
 else
@@ -40,14 +52,12 @@ failed=0
 failures=()
 times=()
 
-step() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  echo "=== $name"
-  "$@" || status=$?
-  local took="$((SECONDS - start)) s"
-  times+=("$(printf '%-28s %6s' "$name" "$took")")
-  if ((status == 0)); then
+# record NAME passed|failed SECONDS: a step's result, counted, and written to
+# SUDOKU_BOARD_STEP_LOG when that is set (debian-root.sh reads it from its root).
+record() {
+  local name=$1 result=$2 took="$3 s"
+  times+=("$(printf '%-40s %6s' "$name" "$took")")
+  if [[ $result == passed ]]; then
     passed=$((passed + 1))
     echo "=== $name: passed in $took"
   else
@@ -55,6 +65,32 @@ step() {
     failures+=("$name")
     echo "=== $name: FAILED in $took"
   fi
+  [[ -z ${SUDOKU_BOARD_STEP_LOG:-} ]] || echo "$result $3 $name" >>"$SUDOKU_BOARD_STEP_LOG"
+}
+
+step() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  echo "=== $name"
+  "$@" || status=$?
+  record "$name" "$( ((status == 0)) && echo passed || echo failed)" $((SECONDS - start))
+}
+
+# The Linux steps in a Debian root: the root's own making as one step, then each of its steps
+# as one here. Status 1 from debian-root.sh is a step that failed inside, counted as such.
+leg() {
+  local suite=$1 name=$2 log start=$SECONDS status=0 result took rest inside=0
+  log=$(mktemp)
+  echo "=== $name"
+  bash scripts/debian-root.sh "$suite" --steps "$log" || status=$?
+  while read -r result took rest; do inside=$((inside + took)); done <"$log"
+  inside=$((SECONDS - start - inside))
+  record "$name: root and set-up" "$( ((status <= 1)) && echo passed || echo failed)" \
+    $((inside > 0 ? inside : 0))
+  while read -r result took rest; do
+    record "$name: $rest" "$result" "$took"
+  done <"$log"
+  rm -f "$log"
 }
 
 # The configure's chatter only when it fails; the checks it left out for want of their
@@ -83,7 +119,12 @@ tests() {
 }
 
 step "ci build" build ci
-step "format" tests ci format -L format
+# Registered only where the clang-format version the check holds to is found.
+if ctest --preset ci -N -L format | grep -q 'Total Tests: [1-9]'; then
+  step "format" tests ci format -L format
+else
+  echo "=== format: left out, no clang-format $(sed -n 's/^version=//p' scripts/check-format.sh) here"
+fi
 step "unit and window tests" tests ci unit -L '^(unit|gui)$'
 step "sanitizers build" build asan
 step "tests under sanitizers" tests asan asan
@@ -100,6 +141,7 @@ if $windows; then
   step "windows resources" tests ci windows -L windows
   step "wine" tests ci wine -L wine
 fi
+if $roots; then leg trixie "debian 13"; fi
 
 echo "=== times"
 printf '%s\n' "${times[@]}"

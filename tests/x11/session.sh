@@ -130,7 +130,11 @@ start_session() {
         launch_wm
         wait_for 20 wm_running || fail "the window manager did not start: $(cat "$session_dir/wm.log")"
     fi
-    note "display $DISPLAY"
+    # Announced is not yet serving: the program's window is asked for once the manager maps one.
+    local served
+    served=$(python3 -S "$(dirname "${BASH_SOURCE[0]}")/x11-request.py" wait-manager 20) \
+        || fail "the window manager maps no window: $(cat "$session_dir/wm.log")"
+    note "display $DISPLAY; $served"
 }
 
 launch_wm() {
@@ -165,12 +169,29 @@ start_app() {
     (cd "$dir" && QT_QPA_PLATFORM=xcb exec "$binary") >"$session_dir/app.log" 2>&1 &
     _pids+=($!)
     app_window=$(timeout 20 xdotool search --sync --name '^Form1$' 2>/dev/null | head -n1)
-    [[ -n $app_window ]] || fail "no window \"Form1\" appeared: $(cat "$session_dir/app.log")"
-    wait_for 20 is_viewable || fail "window \"Form1\" was not mapped"
+    [[ -n $app_window ]] || fail "no window \"Form1\" appeared: $(cat "$session_dir/app.log")" \
+        "$(threads_of "${_pids[-1]}")"
+    wait_for 20 is_viewable || fail "window \"Form1\" was not mapped:" \
+        "$(xwininfo -id "$app_window" 2>&1 | grep -E 'Map State|error'; xprop -id "$app_window" WM_STATE 2>&1)" \
+        "$(threads_of "${_pids[-1]}")"
     # The frame: the ancestor of the client window that is a child of the root.
     frame_window=$(top_level "$app_window")
     [[ $wm_name == none ]] || wait_for 5 has_frame_extents \
         || fail "the window manager set no _NET_FRAME_EXTENTS"
+}
+
+# What each thread of the running process $1 waits on: the kernel's wait channel and, where gdb
+# is installed, its stack; for a start that shows no window.
+threads_of() {
+    local pid=$1 task
+    [[ -d /proc/$pid ]] || { echo "(the program has ended)"; return; }
+    echo "the program's threads (wait channel, name):"
+    for task in /proc/"$pid"/task/*; do
+        echo "  ${task##*/} $(cat "$task/wchan" 2>/dev/null) $(cat "$task/comm" 2>/dev/null)"
+    done
+    command -v gdb >/dev/null || return 0
+    timeout 60 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 25' \
+        2>/dev/null | grep -E '^(Thread|#)'
 }
 
 is_viewable() {

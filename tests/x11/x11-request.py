@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS
-#        | maximize-restore WINDOW both|horz MILLISECONDS
+#        | maximize-restore WINDOW both|horz MILLISECONDS | wait-manager SECONDS
 # What the X11 checks need beyond xdotool and wmctrl, through libX11 on $DISPLAY:
 #   keyboard-resize   asks the window manager for a keyboard resize of WINDOW, as a window menu
 #                     or a toolkit does (_NET_WM_MOVERESIZE, _NET_WM_MOVERESIZE_SIZE_KEYBOARD)
@@ -12,6 +12,9 @@
 #   wait-grab         waits until another client holds the keyboard or the pointer (on: the
 #                     manager's menu or resize has started, and the next keys go there) or
 #                     until none does (off: it has ended); fails after SECONDS
+#   wait-manager      waits until the window manager maps a window of its own: a probe window is
+#                     asked to be mapped every half second until the manager has mapped it, then
+#                     destroyed; prints how many requests that took; fails after SECONDS
 import ctypes
 import sys
 import time
@@ -32,6 +35,13 @@ x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctyp
 x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                    ctypes.c_ulong]
+x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
 
 
 class ClientMessage(ctypes.Structure):
@@ -39,6 +49,20 @@ class ClientMessage(ctypes.Structure):
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
                 ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
                 ("data", ctypes.c_long * 5)]
+
+
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class_", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("pad", ctypes.c_long * 16)]
+
+
+IS_VIEWABLE = 2
 
 
 class Event(ctypes.Union):
@@ -97,6 +121,30 @@ elif command == "wait-grab" and len(sys.argv) == 4 and sys.argv[2] in ("on", "of
         if time.monotonic() > deadline:
             sys.exit(1)
         time.sleep(0.02)
+elif command == "wait-manager" and len(sys.argv) == 3:
+    # A manager that has only just taken the screen may not map what is asked of it yet:
+    # openbox 3.6.1 on Debian 13 drops a request that comes while it still starts.
+    deadline = time.monotonic() + float(sys.argv[2])
+    probe = x11.XCreateSimpleWindow(display, root, 0, 0, 16, 16, 0, 0, 0)
+    attributes = WindowAttributes()
+    requests = 0
+    while True:
+        x11.XMapWindow(display, probe)
+        x11.XSync(display, 0)
+        requests += 1
+        asked = time.monotonic()
+        while time.monotonic() - asked < 0.5:
+            x11.XGetWindowAttributes(display, probe, ctypes.byref(attributes))
+            if attributes.map_state == IS_VIEWABLE:
+                break
+            time.sleep(0.02)
+        if attributes.map_state == IS_VIEWABLE:
+            break
+        if time.monotonic() > deadline:
+            sys.exit(f"the window manager mapped no window in {sys.argv[2]} s, asked {requests} times")
+    x11.XDestroyWindow(display, probe)
+    x11.XSync(display, 0)
+    print(f"the window manager mapped a window at request {requests}")
 else:
     sys.exit("usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS"
-             " | maximize-restore WINDOW both|horz MILLISECONDS")
+             " | maximize-restore WINDOW both|horz MILLISECONDS | wait-manager SECONDS")
