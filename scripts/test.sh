@@ -35,9 +35,11 @@ done
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # A Debian 13 machine is the leg itself.
 [[ $release != trixie ]] || roots=false
+# Qt for Windows is built from Debian 12's qt6-base source, so elsewhere the command as the
+# README writes it runs the Linux steps and says why the others are left out.
 if $windows && [[ $release != bookworm ]]; then
-  echo "test.sh: the Windows steps run on Debian 12 only; here ($release) use --skip-windows" >&2
-  exit 2
+  echo "test.sh: the Windows build and its checks run on Debian 12 only; here ($release) they are left out"
+  windows=false
 fi
 if $windows; then
   bash scripts/setup.sh --test --windows || exit 1
