@@ -70,11 +70,6 @@ FixedBorder::FixedBorder(QWidget *window)
 
 FixedBorder::~FixedBorder() = default;
 
-void FixedBorder::windowManagerEvent(const char *what)
-{
-    decideSoon(what);
-}
-
 void FixedBorder::maximizedAgain()
 {
     m_maximizingAgain = false;
@@ -98,8 +93,7 @@ bool FixedBorder::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// Once the events that came together are all handled: managers differ in whether the new size
-// or the new state comes first.
+// Managers differ in whether the new size or the new state comes first.
 void FixedBorder::decideSoon(const char *why)
 {
     qCDebug(lcFixedBorder) << why << m_window->pos() << m_window->size();

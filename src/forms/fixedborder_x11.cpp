@@ -90,7 +90,7 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
             if (property->window == window() && property->atom == m_wmState)
-                m_border.windowManagerEvent("_NET_WM_STATE");
+                m_border.decideSoon("_NET_WM_STATE");
             break;
         }
         default:
