@@ -163,6 +163,14 @@ void FixedBorder::decide()
             hold();
         return;
     }
+    // fluxbox answers another program's move (_NET_MOVERESIZE_WINDOW, as pagers send) by also
+    // growing the window by its frame: the place is that program's to choose, only the size is
+    // fixed. A size the hints permit is a whole step larger, and a restore comes unheld.
+    const QSize frame = m_window->frameGeometry().size() - size;
+    const QSize grown = size - m_normalSize;
+    if (m_held && grown.width() >= 0 && grown.height() >= 0 && grown.width() <= frame.width()
+        && grown.height() <= frame.height())
+        m_normalPosition = m_window->pos();
     // Not maximised, at another size (and a manager that keeps windows on the screen may have
     // moved it). Every size the manager shows after this one is answered again.
     qCDebug(lcFixedBorder) << "asking for" << m_normalPosition << m_normalSize;
