@@ -39,8 +39,9 @@ if not wait_for(10, lambda: text_of(cells[0]) == " 8"):
 note("loaded: cell 1 is the given ' 8'")
 
 # A typed cell: cell 6 is open; the digit comes from the keyboard.
-window = subprocess.run(["xdotool", "search", "--name", "^Form1$"], capture_output=True,
-                        text=True, check=True).stdout.split()[0]
+window = program.window("Form1")
+if window is None:
+    fail("the program has no window \"Form1\"")
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
 ask("the focus to cell 6", lambda: cells[5].queryComponent().grabFocus())
 subprocess.run(["xdotool", "key", "--delay", "50", "End", "5"], check=True)
