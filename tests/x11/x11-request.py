@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
 #
 # Usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS
-#        | maximize-restore WINDOW both|horz MILLISECONDS
+#        | maximize-restore WINDOW both|horz MILLISECONDS | keycodes [shift+]KEYCODE...
 # What the X11 checks need beyond xdotool and wmctrl, through libX11 on $DISPLAY:
 #   keyboard-resize   asks the window manager for a keyboard resize of WINDOW, as a window menu
 #                     or a toolkit does (_NET_WM_MOVERESIZE, _NET_WM_MOVERESIZE_SIZE_KEYBOARD)
@@ -12,6 +12,9 @@
 #   wait-grab         waits until another client holds the keyboard or the pointer (on: the
 #                     manager's menu or resize has started, and the next keys go there) or
 #                     until none does (off: it has ended); fails after SECONDS
+#   keycodes          presses and releases each key by its keycode through XTest, 50 ms
+#                     apart, with Shift held where asked: the server's layout gives the
+#                     keysyms, as on a real keyboard (xdotool maps keysyms to spare keycodes)
 import ctypes
 import sys
 import time
@@ -31,6 +34,10 @@ x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctyp
                              ctypes.c_ulong]
 x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
+xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
 
@@ -51,6 +58,7 @@ SIZE_KEYBOARD = 9
 STATE_REMOVE, STATE_ADD = 0, 1
 GRAB_MODE_ASYNC = 1
 ALREADY_GRABBED = 1
+XK_SHIFT_L = 0xFFE1
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -97,6 +105,20 @@ elif command == "wait-grab" and len(sys.argv) == 4 and sys.argv[2] in ("on", "of
         if time.monotonic() > deadline:
             sys.exit(1)
         time.sleep(0.02)
+elif command == "keycodes" and len(sys.argv) > 2 and all(
+        key.removeprefix("shift+").isdigit() for key in sys.argv[2:]):
+    shift = x11.XKeysymToKeycode(display, XK_SHIFT_L)
+    for key in sys.argv[2:]:
+        shifted = key.startswith("shift+")
+        keycode = int(key.removeprefix("shift+"))
+        presses = [(shift, 1), (keycode, 1), (keycode, 0), (shift, 0)] if shifted \
+            else [(keycode, 1), (keycode, 0)]
+        for code, down in presses:
+            xtest.XTestFakeKeyEvent(display, code, down, 0)
+            x11.XFlush(display)
+            time.sleep(0.01)
+        time.sleep(0.05)
+    x11.XSync(display, 0)
 else:
     sys.exit("usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS"
-             " | maximize-restore WINDOW both|horz MILLISECONDS")
+             " | maximize-restore WINDOW both|horz MILLISECONDS | keycodes [shift+]KEYCODE...")
