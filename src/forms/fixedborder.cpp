@@ -164,8 +164,8 @@ void FixedBorder::decide()
         return;
     }
     // fluxbox answers another program's move (_NET_MOVERESIZE_WINDOW, as pagers send) by also
-    // growing the window by its frame: the place is that program's to choose, only the size is
-    // fixed. A size the hints permit is a whole step larger, and a restore comes unheld.
+    // growing the window by its frame: that place is kept, only the size is fixed. Neither a
+    // size the hints permit (a whole step larger) nor a restore (before hold()) passes for it.
     const QSize frame = m_window->frameGeometry().size() - size;
     const QSize grown = size - m_normalSize;
     if (m_held && grown.width() >= 0 && grown.height() >= 0 && grown.width() <= frame.width()
