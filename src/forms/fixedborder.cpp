@@ -29,11 +29,10 @@ public:
         return m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     }
     void sendHints() override { }
-    void askForGeometry(QPoint position, QSize size, bool moved) override
+    void askForGeometry(QPoint position, QSize size) override
     {
         m_window->resize(size);
-        if (moved)
-            m_window->move(position);
+        m_window->move(position);
     }
     bool askForMaximizedAgain() override { return false; }
 
@@ -174,7 +173,7 @@ void FixedBorder::decide()
     // Not maximised, at another size (and a manager that keeps windows on the screen may have
     // moved it). Every size the manager shows after this one is answered again.
     qCDebug(lcFixedBorder) << "asking for" << m_normalPosition << m_normalSize;
-    m_manager->askForGeometry(m_normalPosition, m_normalSize, m_window->pos() != m_normalPosition);
+    m_manager->askForGeometry(m_normalPosition, m_normalSize);
 }
 
 } // namespace forms

@@ -50,7 +50,7 @@ public:
         virtual bool isMaximized() const = 0;
         // Sends the size hints the window's widget setters wrote.
         virtual void sendHints() = 0;
-        virtual void askForGeometry(QPoint position, QSize size, bool moved) = 0;
+        virtual void askForGeometry(QPoint position, QSize size) = 0;
         // Asks to maximise a window that is maximised already, in the directions it is. True when
         // the manager answers through FixedBorder::maximizedAgain() once it has taken every
         // request sent for it.
