@@ -29,11 +29,10 @@ public:
         return m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     }
     void sendHints() override { }
-    void askForGeometry(QPoint position, QSize size, bool moved) override
+    void askForGeometry(QPoint position, QSize size) override
     {
         m_window->resize(size);
-        if (moved)
-            m_window->move(position);
+        m_window->move(position);
     }
     bool askForMaximizedAgain() override { return false; }
 
@@ -70,11 +69,6 @@ FixedBorder::FixedBorder(QWidget *window)
 
 FixedBorder::~FixedBorder() = default;
 
-void FixedBorder::windowManagerEvent(const char *what)
-{
-    decideSoon(what);
-}
-
 void FixedBorder::maximizedAgain()
 {
     m_maximizingAgain = false;
@@ -98,8 +92,7 @@ bool FixedBorder::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// Once the events that came together are all handled: managers differ in whether the new size
-// or the new state comes first.
+// Managers differ in whether the new size or the new state comes first.
 void FixedBorder::decideSoon(const char *why)
 {
     qCDebug(lcFixedBorder) << why << m_window->pos() << m_window->size();
@@ -169,10 +162,18 @@ void FixedBorder::decide()
             hold();
         return;
     }
+    // fluxbox answers another program's move (_NET_MOVERESIZE_WINDOW, as pagers send) by also
+    // growing the window by its frame: that place is kept, only the size is fixed. Neither a
+    // size the hints permit (a whole step larger) nor a restore (before hold()) passes for it.
+    const QSize frame = m_window->frameGeometry().size() - size;
+    const QSize grown = size - m_normalSize;
+    if (m_held && grown.width() >= 0 && grown.height() >= 0 && grown.width() <= frame.width()
+        && grown.height() <= frame.height())
+        m_normalPosition = m_window->pos();
     // Not maximised, at another size (and a manager that keeps windows on the screen may have
     // moved it). Every size the manager shows after this one is answered again.
     qCDebug(lcFixedBorder) << "asking for" << m_normalPosition << m_normalSize;
-    m_manager->askForGeometry(m_normalPosition, m_normalSize, m_window->pos() != m_normalPosition);
+    m_manager->askForGeometry(m_normalPosition, m_normalSize);
 }
 
 } // namespace forms

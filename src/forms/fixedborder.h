@@ -50,7 +50,7 @@ public:
         virtual bool isMaximized() const = 0;
         // Sends the size hints the window's widget setters wrote.
         virtual void sendHints() = 0;
-        virtual void askForGeometry(QPoint position, QSize size, bool moved) = 0;
+        virtual void askForGeometry(QPoint position, QSize size) = 0;
         // Asks to maximise a window that is maximised already, in the directions it is. True when
         // the manager answers through FixedBorder::maximizedAgain() once it has taken every
         // request sent for it.
@@ -62,8 +62,9 @@ public:
     explicit FixedBorder(QWidget *window);
     ~FixedBorder() override;
 
-    // An event of the window manager that Qt's events on the window do not show.
-    void windowManagerEvent(const char *what);
+    // Decides once the events that came together are all handled; also for an event of the
+    // window manager that Qt's events on the window do not show.
+    void decideSoon(const char *why);
     // The manager has taken the requests of askForMaximizedAgain(), and any sent before them.
     void maximizedAgain();
 
@@ -71,7 +72,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void decideSoon(const char *why);
     void decide();
     void hold();
     void release();

@@ -90,7 +90,7 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
             if (property->window == window() && property->atom == m_wmState)
-                m_border.windowManagerEvent("_NET_WM_STATE");
+                m_border.decideSoon("_NET_WM_STATE");
             break;
         }
         default:
@@ -114,21 +114,20 @@ public:
     // and the manager then starts the user's drag with the old hints.
     void sendHints() override { xcb_flush(m_connection); }
 
-    // Qt's resize() would send the position it has, and its move() the size it has; and a
-    // request without a position leaves the window where it is.
-    void askForGeometry(QPoint position, QSize size, bool moved) override
+    // Qt's resize() would send the position it has, and its move() the size it has. The place
+    // goes with every request: mutter 48 (on a busy machine) applied a size alone, sent while
+    // its keyboard resize ran, about the window's centre, which moved it by half the step undone.
+    void askForGeometry(QPoint position, QSize size) override
     {
         const qreal ratio = m_window->devicePixelRatioF();
         const auto native = [ratio](int value) { return uint32_t(qRound(value * ratio)); };
         // With the north-west gravity Qt sets, the position is the frame's corner.
         const uint32_t values[] = {native(position.x()), native(position.y()), native(size.width()),
             native(size.height())};
-        const uint16_t sizeMask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-        if (moved)
-            xcb_configure_window(m_connection, window(),
-                XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | sizeMask, values);
-        else
-            xcb_configure_window(m_connection, window(), sizeMask, values + 2);
+        xcb_configure_window(m_connection, window(),
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                | XCB_CONFIG_WINDOW_HEIGHT,
+            values);
         xcb_flush(m_connection);
     }
 

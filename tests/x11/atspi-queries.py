@@ -39,8 +39,9 @@ if not wait_for(10, lambda: text_of(cells[0]) == " 8"):
 note("loaded: cell 1 is the given ' 8'")
 
 # A typed cell: cell 6 is open; the digit comes from the keyboard.
-window = subprocess.run(["xdotool", "search", "--name", "^Form1$"], capture_output=True,
-                        text=True, check=True).stdout.split()[0]
+window = program.window("Form1")
+if window is None:
+    fail("the program has no window \"Form1\"")
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
 ask("the focus to cell 6", lambda: cells[5].queryComponent().grabFocus())
 subprocess.run(["xdotool", "key", "--delay", "50", "End", "5"], check=True)
@@ -72,21 +73,29 @@ for number, kind, expected in ((1, "given", " 8"), (7, "open", " "), (6, "typed"
     program.check_idle(f"the questions on the {kind} cell {number}")
     note(f"{kind} cell {number}: every question answered, the program idle")
 
+
+def contents(cell):
+    """The text and the count of characters: Qt's GetText ends at the first NUL (6.4, 6.8),
+    while what came after it still counts."""
+    return text_of(cell), cell.queryText().characterCount
+
+
 # Inserted text is the text sent, however long a length comes with it; a given takes none.
 editable = cells[6].queryEditableText()
 for length, expected in ((60, " 5"), (INT_MAX, " 5"), (-5, " "), (0, " ")):
     editable.setTextContents(" ")
     ask(f"insert '5' with length {length}", lambda: editable.insertText(1, "5", length))
-    if text_of(cells[6]) != expected:
-        fail(f"insert '5' with length {length} into ' ': the cell holds {text_of(cells[6])!r}, "
-             f"not {expected!r}")
+    if contents(cells[6]) != (expected, len(expected)):
+        fail(f"insert '5' with length {length} into ' ': the cell holds {text_of(cells[6])!r} "
+             f"in {cells[6].queryText().characterCount} characters, not {expected!r}")
 given = cells[0].queryEditableText()
 for what, change in (("insert", lambda: given.insertText(1, "5", 60)),
                      ("delete", lambda: given.deleteText(0, 2)),
                      ("new contents", lambda: given.setTextContents("5"))):
     ask(f"{what} on the given cell 1", change)
-    if text_of(cells[0]) != " 8":
-        fail(f"{what} changed the given cell 1 to {text_of(cells[0])!r}")
+    if contents(cells[0]) != (" 8", 2):
+        fail(f"{what} changed the given cell 1 to {text_of(cells[0])!r} in "
+             f"{cells[0].queryText().characterCount} characters")
 program.check_idle("the changes asked for")
 note("inserted text is the text sent; the given refused every change")
 

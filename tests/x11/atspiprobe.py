@@ -4,6 +4,7 @@
 button, and whether it still answers and is idle. Debian's /usr/bin/python3, with pyatspi."""
 
 import os
+import subprocess
 import sys
 import time
 
@@ -116,6 +117,20 @@ class Program:
 
     def cell(self, number):
         return self.cells[number - 1]
+
+    def window(self, title, *options):
+        """The first of the program's X windows titled so (xdotool search options may narrow
+        it), or None. By its WM_CLASS, the program's file name, too: a window manager's own
+        frame window may bear the same title (mutter 48)."""
+        name = os.path.basename(os.readlink(f"/proc/{self.pid}/exe"))
+        found = subprocess.run(["xdotool", "search", *options, "--class", f"^{name}$"],
+                               capture_output=True, text=True).stdout.split()
+        for window in found:
+            shown = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                                   text=True).stdout.rstrip("\n")
+            if shown == title:
+                return window
+        return None
 
     def cpu_ticks(self):
         with open(f"/proc/{self.pid}/stat") as stat:

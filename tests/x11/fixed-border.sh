@@ -6,8 +6,8 @@
 # The board window under one real window manager on Xvfb (openbox, xfwm4, metacity, mutter,
 # kwin_x11, icewm, fluxbox; kwin_x11 needs its Breeze decoration, Debian kwin-style-breeze, for
 # a title bar): placed with its frame at 320,142, client 657x500 with the fixed border's size
-# hints, no resize by dragging the frame, by a keyboard resize or by another program; maximise
-# (both directions, or horizontally alone) shows Panel10 with the board at the top left, restore
+# hints, no resize by dragging the frame, by a keyboard resize or by another program, while
+# another program moves it to 500,300; maximise (both directions, or horizontally alone) shows Panel10 with the board at the top left, restore
 # gives back the size, the place and the hints. Then N times (20 unless given) maximise,
 # restore, drag, and maximise, restore, keyboard resize. Under kwin_x11 also a task bar's
 # maximise and restore 1 ms apart, and a screen no larger than the window.
@@ -39,14 +39,15 @@ set_fixed_hints() {
 }
 set_fixed_hints
 
-# Client 657x500 with its frame's corner at 320,142 (unless place_checked is false), not
+# Client 657x500 with its frame's corner at the place (unless place_checked is false), not
 # maximised, with the fixed border's hints. Two tools a time, as this is polled.
+place=320,142
 place_checked=true
 is_normal() {
     local properties found
     read -r client_x client_y client_w client_h < <(geometry_of "$app_window")
     [[ ${client_w}x${client_h} == 657x500 ]] || return 1
-    ! $place_checked || [[ $((client_x - left)),$((client_y - top)) == 320,142 ]] || return 1
+    ! $place_checked || [[ $((client_x - left)),$((client_y - top)) == "$place" ]] || return 1
     properties=$(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS) || return 1
     [[ $properties != *_NET_WM_STATE_MAXIMIZED_* ]] || return 1
     found=$(grep -oE "$fixed_hints" <<<"$properties" | sort -u | wc -l)
@@ -74,7 +75,7 @@ expect_normal() {
         sleep 0.05
     done
     fail "$1: client ${client_w}x${client_h}, frame corner $((client_x - left)),$((client_y - top))," \
-        "expected 657x500 at 320,142 with the hints $fixed_hints;" \
+        "expected 657x500 at $place with the hints $fixed_hints;" \
         "$(xprop -id "$app_window" _NET_WM_STATE WM_NORMAL_HINTS | tr -s '\t\n' '  ')"
 }
 
@@ -254,6 +255,11 @@ expect_normal "xdotool windowsize"
 wmctrl -i -r "$app_window" -e "0,-1,-1,$((657 + step_w)),$((500 + step_h))" || fail "wmctrl failed"
 expect_normal "wmctrl -e"
 note "drags, keyboard resizes and other programs left the window at 657x500"
+# The place is not fixed: another program moves the window (a pager; wmctrl sends
+# _NET_MOVERESIZE_WINDOW), and every restore below comes back to the new place.
+wmctrl -i -r "$app_window" -e 0,500,300,-1,-1 || fail "wmctrl failed"
+place=500,300
+expect_normal "a move by wmctrl -e 0,500,300,-1,-1"
 
 # Maximised by a task bar and restored 1 ms later, while the window manager is still busy
 # with the maximise (kwin_x11 maximises twice for the board): restored, with the hints, or

@@ -35,7 +35,7 @@ click_at() {
 
 # The report: a visible window titled as the program (the main window is "Form1").
 report_window() {
-    xdotool search --onlyvisible --name '^sudoku-board$' 2>/dev/null | head -n1 | grep .
+    program_window sudoku-board --onlyvisible
 }
 
 # Inactive in Qt's view: the load button, which keeps the focus, no longer shows it.

@@ -105,8 +105,7 @@ subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
                 str(extents.y + extents.height // 2), "click", "1"], check=True)
 report = None
 for _ in range(50):
-    report = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^sudoku-board$"],
-                            capture_output=True, text=True).stdout.split()
+    report = program.window("sudoku-board", "--onlyvisible")
     if report:
         break
     time.sleep(0.2)

@@ -14,6 +14,8 @@ _pids=()
 _dbus_pid=
 session_dir=
 app_window=
+# The program's WM_CLASS, which Qt takes from its file name.
+app_class=sudoku-board
 
 # The program's last lines go with the failure (QT_LOGGING_RULES=sudoku.fixedborder.debug=true
 # shows each decision of the fixed border).
@@ -168,8 +170,8 @@ start_app() {
     mkdir -p "$dir"
     (cd "$dir" && QT_QPA_PLATFORM=xcb exec "$binary") >"$session_dir/app.log" 2>&1 &
     _pids+=($!)
-    app_window=$(timeout 20 xdotool search --sync --name '^Form1$' 2>/dev/null | head -n1)
-    [[ -n $app_window ]] || fail "no window \"Form1\" appeared: $(cat "$session_dir/app.log")" \
+    app_class=$(basename "$binary")
+    wait_for 20 board_window_exists || fail "no window \"Form1\" appeared: $(cat "$session_dir/app.log")" \
         "$(threads_of "${_pids[-1]}")"
     wait_for 20 is_viewable || fail "window \"Form1\" was not mapped:" \
         "$(xwininfo -id "$app_window" 2>&1 | grep -E 'Map State|error'; xprop -id "$app_window" WM_STATE 2>&1)" \
@@ -192,6 +194,27 @@ threads_of() {
     command -v gdb >/dev/null || return 0
     timeout 60 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 25' \
         2>/dev/null | grep -E '^(Thread|#)'
+}
+
+# Prints the first of the program's windows titled $1 (further arguments go to xdotool search);
+# false when there is none. By the program's WM_CLASS too: mutter 48 draws each frame in a
+# client of its own (mutter-x11-frames), whose frame window bears the client's title and comes
+# first.
+program_window() {
+    local title=$1 id
+    shift
+    for id in $(xdotool search "$@" --class "^$app_class\$" 2>/dev/null); do
+        if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$title" ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Sets app_window once the board's window exists.
+board_window_exists() {
+    app_window=$(program_window Form1)
 }
 
 is_viewable() {

@@ -4,6 +4,7 @@
 #
 # Usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS
 #        | maximize-restore WINDOW both|horz MILLISECONDS | wait-manager SECONDS
+#        | keycodes [shift+]KEYCODE...
 # What the X11 checks need beyond xdotool and wmctrl, through libX11 on $DISPLAY:
 #   keyboard-resize   asks the window manager for a keyboard resize of WINDOW, as a window menu
 #                     or a toolkit does (_NET_WM_MOVERESIZE, _NET_WM_MOVERESIZE_SIZE_KEYBOARD)
@@ -15,6 +16,9 @@
 #   wait-manager      waits until the window manager maps a window of its own: a probe window is
 #                     asked to be mapped every half second until the manager has mapped it, then
 #                     destroyed; prints how many requests that took; fails after SECONDS
+#   keycodes          presses and releases each key by its keycode through XTest, 50 ms
+#                     apart, with Shift held where asked: the server's layout gives the
+#                     keysyms, as on a real keyboard (xdotool maps keysyms to spare keycodes)
 import ctypes
 import sys
 import time
@@ -34,6 +38,10 @@ x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctyp
                              ctypes.c_ulong]
 x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
+xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XCreateSimpleWindow.restype = ctypes.c_ulong
 x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
@@ -75,6 +83,7 @@ SIZE_KEYBOARD = 9
 STATE_REMOVE, STATE_ADD = 0, 1
 GRAB_MODE_ASYNC = 1
 ALREADY_GRABBED = 1
+XK_SHIFT_L = 0xFFE1
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -145,6 +154,21 @@ elif command == "wait-manager" and len(sys.argv) == 3:
     x11.XDestroyWindow(display, probe)
     x11.XSync(display, 0)
     print(f"the window manager mapped a window at request {requests}")
+elif command == "keycodes" and len(sys.argv) > 2 and all(
+        key.removeprefix("shift+").isdigit() for key in sys.argv[2:]):
+    shift = x11.XKeysymToKeycode(display, XK_SHIFT_L)
+    for key in sys.argv[2:]:
+        shifted = key.startswith("shift+")
+        keycode = int(key.removeprefix("shift+"))
+        presses = [(shift, 1), (keycode, 1), (keycode, 0), (shift, 0)] if shifted \
+            else [(keycode, 1), (keycode, 0)]
+        for code, down in presses:
+            xtest.XTestFakeKeyEvent(display, code, down, 0)
+            x11.XFlush(display)
+            time.sleep(0.01)
+        time.sleep(0.05)
+    x11.XSync(display, 0)
 else:
     sys.exit("usage: x11-request.py keyboard-resize WINDOW | wait-grab on|off SECONDS"
-             " | maximize-restore WINDOW both|horz MILLISECONDS | wait-manager SECONDS")
+             " | maximize-restore WINDOW both|horz MILLISECONDS | wait-manager SECONDS"
+             " | keycodes [shift+]KEYCODE...")
