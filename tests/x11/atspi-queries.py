@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The sudoku-board developers
-"""Usage: atspi-queries.py PID (Debian's /usr/bin/python3, with pyatspi)
+"""Usage: atspi-queries.py PID [WORK-FOLDER] (Debian's /usr/bin/python3, with pyatspi)
 
 Asks the board's cells what a screen reader and any other AT-SPI client may ask, through the
 real accessibility bus: the text at, before and after the offsets where a cell's first word
