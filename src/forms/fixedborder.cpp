@@ -42,11 +42,6 @@ private:
 
 } // namespace
 
-// The size hints reach the window manager only once the native window exists.
-void prepareSingleBorder(TForm &)
-{
-}
-
 void holdSingleBorder(TForm &form)
 {
     new FixedBorder(&form);

@@ -20,7 +20,14 @@ class TForm;
 // the FixedBorder below (fixedborder.cpp) elsewhere.
 
 // When the style is chosen, before the native window exists.
+#ifdef _WIN32
 void prepareSingleBorder(TForm &form);
+#else
+// The size hints reach the window manager only once the native window exists.
+inline void prepareSingleBorder(TForm &)
+{
+}
+#endif
 
 // When the window is first shown: its border stays fixed from then on.
 void holdSingleBorder(TForm &form);
