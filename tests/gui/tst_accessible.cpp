@@ -20,7 +20,6 @@
 #include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QProgressBar>
-#include <QScopeGuard>
 #endif
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -179,6 +179,33 @@ public:
         }
         return true;
     }
+};
+
+// A private connection, as a client's to the program's accessibility bus: every call to a path
+// under the bridge's reaches the object; prepare sees the server's end of it first.
+class PrivateBus
+{
+public:
+    explicit PrivateBus(
+        QDBusVirtualObject &object, std::function<void(const QDBusConnection &)> prepare = {})
+    {
+        QObject::connect(&m_server, &QDBusServer::newConnection, &object,
+            [&object, prepare](const QDBusConnection &c) {
+                if (prepare)
+                    prepare(c);
+                QDBusConnection(c).registerVirtualObject(
+                    QStringLiteral("/org/a11y/atspi/accessible"), &object,
+                    QDBusConnection::SubPath);
+            });
+        m_client = QDBusConnection::connectToPeer(m_server.address(), QStringLiteral("client"));
+    }
+    ~PrivateBus() { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); }
+    bool isConnected() const { return m_server.isConnected() && m_client.isConnected(); }
+    QDBusConnection &client() { return m_client; }
+
+private:
+    QDBusServer m_server;
+    QDBusConnection m_client {QStringLiteral("client")};
 };
 #endif
 
@@ -805,19 +832,10 @@ private slots:
             ? object
             : QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(target)));
 
-        // A private connection, as a client's to the program's accessibility bus.
-        QDBusServer server;
-        QVERIFY(server.isConnected());
         ArrivedArguments bridge;
-        connect(&server, &QDBusServer::newConnection, &bridge, [&bridge](const QDBusConnection &c) {
-            QDBusConnection(c).registerVirtualObject(
-                QStringLiteral("/org/a11y/atspi/accessible"), &bridge, QDBusConnection::SubPath);
-        });
-        QDBusConnection client
-            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
-        const auto disconnect
-            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
-        QVERIFY(client.isConnected());
+        PrivateBus bus(bridge);
+        QVERIFY(bus.isConnected());
+        QDBusConnection &client = bus.client();
         QDBusMessage call = QDBusMessage::createMethodCall(QString(),
             QStringLiteral("/org/a11y/atspi/accessible/%1").arg(name), interface, member);
         call.setArguments(sent);
@@ -833,23 +851,14 @@ private slots:
     // one after it: the connection reads both, and answers later calls as before.
     void largeCallLeavesConnectionReading()
     {
-        QDBusServer server;
-        QVERIFY(server.isConnected());
         ArrivedArguments bridge;
         bool connected = false;
-        connect(&server, &QDBusServer::newConnection, &bridge,
-            [&bridge, &connected](const QDBusConnection &c) {
-                forms::keepReadingLargeCalls(c);
-                connected = true;
-                QDBusConnection(c).registerVirtualObject(
-                    QStringLiteral("/org/a11y/atspi/accessible"), &bridge,
-                    QDBusConnection::SubPath);
-            });
-        QDBusConnection client
-            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
-        const auto disconnect
-            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
-        QVERIFY(client.isConnected());
+        PrivateBus bus(bridge, [&connected](const QDBusConnection &c) {
+            forms::keepReadingLargeCalls(c);
+            connected = true;
+        });
+        QVERIFY(bus.isConnected());
+        QDBusConnection &client = bus.client();
         QTRY_VERIFY(connected);
         QDBusMessage call = QDBusMessage::createMethodCall(QString(),
             QStringLiteral("/org/a11y/atspi/accessible/root"),
@@ -869,18 +878,10 @@ private slots:
     // start, end, text and attributes); any other call is left to the bridge.
     void boundedRangesAnswered()
     {
-        QDBusServer server;
-        QVERIFY(server.isConnected());
         BoundedRanges bridge;
-        connect(&server, &QDBusServer::newConnection, &bridge, [&bridge](const QDBusConnection &c) {
-            QDBusConnection(c).registerVirtualObject(
-                QStringLiteral("/org/a11y/atspi/accessible"), &bridge, QDBusConnection::SubPath);
-        });
-        QDBusConnection client
-            = QDBusConnection::connectToPeer(server.address(), QStringLiteral("client"));
-        const auto disconnect
-            = qScopeGuard([] { QDBusConnection::disconnectFromPeer(QStringLiteral("client")); });
-        QVERIFY(client.isConnected());
+        PrivateBus bus(bridge);
+        QVERIFY(bus.isConnected());
+        QDBusConnection &client = bus.client();
         const auto call = [&client](const QString &member) {
             QDBusMessage message = QDBusMessage::createMethodCall(QString(),
                 QStringLiteral("/org/a11y/atspi/accessible/root"),
