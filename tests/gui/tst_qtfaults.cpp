@@ -252,6 +252,142 @@ public:
 };
 #endif
 
+#if defined(SUDOKU_BOARD_XCB) && defined(SUDOKU_BOARD_ATSPI)
+// A stock line edit " 8" that Qt's AT-SPI bridge serves from a child process, on an Xvfb and a
+// bus of the test's own, and a client of that bus.
+class BridgedLineEdit
+{
+public:
+    enum class Start { Ready, NoXvfb, NoBus, Failed };
+
+    ~BridgedLineEdit()
+    {
+        QDBusConnection::disconnectFromBus(clientName);
+        stopServer(m_child);
+        stopServer(m_bus);
+        stopServer(m_xvfb);
+    }
+
+    Start start()
+    {
+        std::optional<QProcessEnvironment> environment = ownDisplay(m_xvfb);
+        if (!environment)
+            return Start::NoXvfb;
+        // A bus that starts no service of the system's, such as the accessibility registry.
+        if (!m_config.open())
+            return fail(QStringLiteral("no file for the bus's configuration"));
+        m_config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                       "<auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        m_config.close();
+        const QString address = startServer(m_bus, QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--config-file=") + m_config.fileName(), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1")});
+        if (address.isEmpty())
+            return Start::NoBus;
+        m_client = QDBusConnection::connectToBus(address, clientName);
+        m_launcher.emplace(address);
+        if (!m_client.isConnected()
+            || !m_client.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &*m_launcher)
+            || !m_client.registerService(QStringLiteral("org.a11y.Bus")))
+            return fail(QStringLiteral("the test's client could not serve the bus's launcher"));
+
+        // The child's session bus is the test's; Qt's bridge starts without a screen reader.
+        environment->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        environment->insert(
+            QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment->remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        m_child.setProcessEnvironment(*environment);
+        m_child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_child.start(QCoreApplication::applicationFilePath(),
+            {QLatin1String(childOption), QStringLiteral("bridge")});
+        // The child asks the launcher for the address meanwhile, so the events go on.
+        QByteArray line;
+        const bool told = QTest::qWaitFor(
+            [&] {
+                line += m_child.readAllStandardOutput();
+                return line.endsWith('\n') || m_child.state() == QProcess::NotRunning;
+            },
+            20000);
+        m_path = QString::fromLatin1(line.trimmed());
+        if (!told || m_path.isEmpty())
+            return fail(QStringLiteral("the child showed no line edit"));
+        // The child holds two connections to the bus, its session's and its bridge's: the
+        // bridge is the one that answers for the edit's path.
+        const auto findBridge = [this] {
+            for (const QString &each : m_client.interface()->registeredServiceNames().value()) {
+                if (each.startsWith(u':') && each != m_client.baseService()) {
+                    m_service = each;
+                    if (characterCount() == 2)
+                        return true;
+                }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(findBridge, 20000))
+            return fail(QStringLiteral("no bridge answered for %1: %2").arg(m_path, m_answered));
+        return Start::Ready;
+    }
+
+    QString failure() const { return m_failure; }
+    bool childRuns() { return !m_child.waitForFinished(100); }
+
+    QDBusMessage call(
+        const QString &interface, const QString &member, const QVariantList &arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, interface, member);
+        call.setArguments(arguments);
+        return m_client.call(call, QDBus::Block, 3000);
+    }
+
+    // What the bridge tells of the edit's length; -1 when it does not answer.
+    int characterCount()
+    {
+        const QDBusMessage answer
+            = call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount")});
+        if (answer.type() != QDBusMessage::ReplyMessage) {
+            m_answered = answer.errorName();
+            return -1;
+        }
+        m_answered = answer.arguments().value(0).value<QDBusVariant>().variant().toString();
+        return m_answered.toInt();
+    }
+
+private:
+    Start fail(const QString &why)
+    {
+        m_failure = why;
+        return Start::Failed;
+    }
+
+    QProcess m_xvfb;
+    QProcess m_bus;
+    QProcess m_child;
+    QTemporaryFile m_config;
+    static constexpr QLatin1StringView clientName {"canary client"};
+
+    QDBusConnection m_client {clientName};
+    std::optional<AccessibilityBusLauncher> m_launcher;
+    QString m_path;
+    QString m_service;
+    QString m_answered;
+    QString m_failure;
+};
+
+// Starts a BridgedLineEdit for a test function, which is skipped where a server is missing.
+#define START_BRIDGED_LINE_EDIT(edit)                                                              \
+    do {                                                                                           \
+        const BridgedLineEdit::Start started = (edit).start();                                     \
+        if (started == BridgedLineEdit::Start::NoXvfb)                                             \
+            QSKIP("no Xvfb");                                                                      \
+        if (started == BridgedLineEdit::Start::NoBus)                                              \
+            QSKIP("no dbus-daemon");                                                               \
+        QVERIFY2(started == BridgedLineEdit::Start::Ready, qPrintable((edit).failure()));          \
+    } while (false)
+#endif
+
 } // namespace
 
 class TestQtFaults : public QObject
@@ -344,91 +480,32 @@ private slots:
         QFETCH(QString, member);
         QFETCH(QVariantList, arguments);
         QFETCH(int, characters);
-        QProcess xvfb;
-        QProcess bus;
-        QProcess child;
-        const auto stop = qScopeGuard([&] {
-            stopServer(child);
-            stopServer(bus);
-            stopServer(xvfb);
-        });
-        std::optional<QProcessEnvironment> environment = ownDisplay(xvfb);
-        if (!environment)
-            QSKIP("no Xvfb");
-        // A bus that starts no service of the system's, such as the accessibility registry.
-        QTemporaryFile config;
-        QVERIFY(config.open());
-        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-                     "<auth>EXTERNAL</auth><policy context=\"default\">"
-                     "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
-        config.close();
-        const QString address = startServer(bus, QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1")});
-        if (address.isEmpty())
-            QSKIP("no dbus-daemon");
-        const QString name = QStringLiteral("canary client");
-        QDBusConnection client = QDBusConnection::connectToBus(address, name);
-        const auto disconnect = qScopeGuard([&name] { QDBusConnection::disconnectFromBus(name); });
-        QVERIFY(client.isConnected());
-        AccessibilityBusLauncher launcher(address);
-        QVERIFY(client.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &launcher));
-        QVERIFY(client.registerService(QStringLiteral("org.a11y.Bus")));
-
-        // The child's session bus is the test's; Qt's bridge starts without a screen reader.
-        environment->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        environment->insert(
-            QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment->remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-        child.setProcessEnvironment(*environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-            {QLatin1String(childOption), QStringLiteral("bridge")});
-        // The child asks the launcher for the address meanwhile, so the events go on.
-        QByteArray line;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                line += child.readAllStandardOutput();
-                return line.endsWith('\n') || child.state() == QProcess::NotRunning;
-            },
-            20000);
-        const QString path = QString::fromLatin1(line.trimmed());
-        QVERIFY2(shown && !path.isEmpty(), "the child showed no line edit");
-        // The child holds two connections to the bus, its session's and its bridge's: the
-        // bridge is the one that answers for the edit's path.
-        QString service;
-        QString answered;
-        const auto characterCount = [&](const QString &to) {
-            QDBusMessage count = QDBusMessage::createMethodCall(
-                to, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-            count.setArguments(
-                {QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount")});
-            const QDBusMessage answer = client.call(count, QDBus::Block, 3000);
-            answered = answer.type() == QDBusMessage::ReplyMessage
-                ? answer.arguments().value(0).value<QDBusVariant>().variant().toString()
-                : answer.errorName();
-            return answer.type() == QDBusMessage::ReplyMessage ? answered.toInt() : -1;
-        };
-        const auto findBridge = [&] {
-            for (const QString &each : client.interface()->registeredServiceNames().value()) {
-                if (each.startsWith(u':') && each != client.baseService()
-                    && characterCount(each) == 2)
-                    service = each;
-            }
-            return !service.isEmpty();
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(findBridge(), qPrintable(answered), 20000);
-
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, member);
-        call.setArguments(arguments);
-        client.call(call, QDBus::Block, 3000);
-        const int counted = characterCount(service);
+        BridgedLineEdit edit;
+        START_BRIDGED_LINE_EDIT(edit);
+        edit.call(interface, member, arguments);
+        const int counted = edit.characterCount();
         qInfo("characters after the call: %d; the child %s", counted,
-            child.waitForFinished(100) ? "ended" : "runs");
+            edit.childRuns() ? "runs" : "ended");
         CANARY(counted == characters, true, "Qt's AT-SPI bridge takes a call as it comes",
             "src/forms/qtfaults/atspirequests.cpp need not limit this call where this Qt is the "
             "oldest supported");
+    }
+
+    // qtfaults/atspiboundedranges.cpp: the same bridge asked for the text's ranges in a box
+    // (x, y, width, height, coordinate type, horizontal and vertical clip type).
+    void atspiBoundedRangesAnswered()
+    {
+        BridgedLineEdit edit;
+        START_BRIDGED_LINE_EDIT(edit);
+        const QDBusMessage answer = edit.call(QStringLiteral("org.a11y.atspi.Text"),
+            QStringLiteral("GetBoundedRanges"), {0, 0, 100, 100, 0u, 0u, 0u});
+        qInfo("the answer: %s",
+            qPrintable(answer.type() == QDBusMessage::ReplyMessage ? answer.signature()
+                                                                   : answer.errorName()));
+        CANARY(answer.type() == QDBusMessage::ReplyMessage, true,
+            "Qt's AT-SPI bridge never answers GetBoundedRanges",
+            "src/forms/qtfaults/atspiboundedranges.cpp can go once the oldest Qt supported "
+            "answers it, for the bridge's own answer and the guard's would both be sent");
     }
 #endif
 

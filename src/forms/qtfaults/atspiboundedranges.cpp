@@ -4,9 +4,9 @@
 // timeout (25 s for libatspi) and the program logs "Unregistered type QList<QSpiTextRange>".
 // In Qt: src/gui/accessible/linux/qspi_struct_marshallers.cpp (the range list is a metatype,
 // but not registered with Qt D-Bus, so the bridge's empty answer cannot be sent).
-// Measured: Qt 6.4.2 has it, 6.8.2 has it (x11-atspi-requests).
-// Canary: none on a stock object: only Qt's bridge, on an accessibility bus, has the type;
-// x11-atspi-requests fails with "no answer to GetBoundedRanges" where this guard is left out.
+// Measured: Qt 6.4.2 has it, 6.8.2 has it, 6.11.2 has it.
+// Canary: tst_qtfaults::atspiBoundedRangesAnswered (a stock line edit's bridge on a bus of the
+// test's own); x11-atspi-requests fails with "no answer to GetBoundedRanges" without the guard.
 // Delete when: every Qt the program supports answers GetBoundedRanges itself (its second
 // answer would then reach the bus and be dropped there as one nobody asked for).
 #include "forms/qtfaults/atspiboundedranges.h"
